@@ -1,0 +1,106 @@
+#include "qelv/invoicing/late_fee.h"
+
+#include "platform/convert/convert.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QDateTime>
+#include <QVariant>
+#include <cmath>
+
+namespace {
+
+// A ledger date as a day number with its time of day as the fraction, so that differences are in
+// days as the dates' own arithmetic gives them. Null (or no date) gives false.
+bool dayNumber(const QVariant& v, double* out)
+{
+    if (v.isNull())
+        return false;
+    if (v.userType() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        *out = static_cast<double>(t.date().toJulianDay()) + t.time().msecsSinceStartOfDay() / 86400000.0;
+        return true;
+    }
+    const QDate d = v.toDate();
+    if (!d.isValid())
+        return false;
+    *out = static_cast<double>(d.toJulianDay());
+    return true;
+}
+
+convert::Currency feeAmount(const QVariant& v)
+{
+    if (v.isNull())
+        throw convert::Error(QStringLiteral("无效使用 Null"));
+    if (v.userType() == qMetaTypeId<convert::Currency>())
+        return v.value<convert::Currency>();
+    return convert::toCurrency(convert::toDouble(v));
+}
+
+convert::Currency times(convert::Currency amount, std::int16_t days)
+{
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(amount.units(), static_cast<std::int64_t>(days), &units))
+        throw convert::Error(QStringLiteral("溢出"));
+    return convert::Currency::fromUnits(units);
+}
+
+} // namespace
+
+convert::Currency ComputeLateFee(db::Connection& ledgers, const QString& enterprise, const QDate& invoiceDate,
+                                 std::int16_t graceDays, float dailyRate, bool lateFeeOn)
+{
+    convert::Currency fee;
+    if (!lateFeeOn)
+        return fee;
+    const QString table = db::quoteIdentifier(QStringLiteral("ZNJ") + enterprise);
+    // The rate is kept in single precision; it takes part in double arithmetic as its exact value.
+    const double rate = static_cast<double>(dailyRate);
+    const double invoiceDay = static_cast<double>(invoiceDate.toJulianDay());
+
+    // Overdue unpaid rows without collection document.
+    auto overdue = ledgers.openRecordset(
+        QStringLiteral("Select * from %1 Where DaoZhangQingKuang=0 AND PiaoJuLeiXing=0 and KaiPiaoRiQi <= ?")
+            .arg(table),
+        {invoiceDate.addDays(-graceDays)}, db::LockType::ReadOnly);
+    if (overdue->recordCount() == 0 || overdue->value(QStringLiteral("KaiPiaoRiQi")).isNull())
+        return fee;
+    convert::Currency unpaid;
+    for (overdue->moveFirst(); !overdue->isEOF(); overdue->moveNext())
+        unpaid += feeAmount(overdue->value(QStringLiteral("ShouFeiJinE")));
+
+    // Days since the latest earlier row of any kind. Without one (no grace days and nothing dated
+    // before the invoice date) there is no interval to charge: the unpaid part is zero and the late
+    // payments below are charged as usual.
+    auto earlier = ledgers.openRecordset(
+        QStringLiteral("Select * from %1 where KaiPiaoRiQi<?  Order By KaiPiaoRiQi ASC").arg(table), {invoiceDate},
+        db::LockType::ReadOnly);
+    if (earlier->recordCount() > 0) {
+        earlier->moveLast();
+        double latest = 0;
+        if (!dayNumber(earlier->value(QStringLiteral("KaiPiaoRiQi")), &latest))
+            throw convert::Error(QStringLiteral("无效使用 Null"));
+        const std::int16_t days = convert::toInt16(invoiceDay - latest - graceDays);
+        if (days > 0)
+            fee = convert::toCurrency(times(unpaid, days).toDouble() * rate);
+    }
+
+    // Paid rows not yet charged.
+    const QString paidCondition = QStringLiteral("DaoZhangQingKuang=1 AND PiaoJuLeiXing=0 and ZNJYiShou =0");
+    auto paid = ledgers.openRecordset(QStringLiteral("Select * from %1 Where %2").arg(table, paidCondition), {},
+                                      db::LockType::ReadOnly);
+    if (paid->recordCount() == 0 || paid->value(QStringLiteral("KaiPiaoRiQi")).isNull())
+        return fee;
+    for (paid->moveFirst(); !paid->isEOF(); paid->moveNext()) {
+        double invoiced = 0, paidOn = 0;
+        if (!dayNumber(paid->value(QStringLiteral("KaiPiaoRiQi")), &invoiced) ||
+            !dayNumber(paid->value(QStringLiteral("DaoZhangRiQi")), &paidOn))
+            continue;
+        const double excess = paidOn - invoiced - graceDays;
+        if (excess > 0)
+            fee = convert::toCurrency(fee.toDouble() +
+                                      excess * rate * feeAmount(paid->value(QStringLiteral("ShouFeiJinE"))).toDouble());
+    }
+    ledgers.execute(QStringLiteral("Update %1 Set ZNJYiShou = 1 Where %2").arg(table, paidCondition));
+    return fee;
+}
