@@ -1,9 +1,11 @@
 // The one print run every printing window uses. In this order: check that everything the report needs is
 // there; read the default printer, its paper size code and its paper; create the paper control
-// `Quorbel1` and set the paper asked for; render the report and print it; wait while its jobs are
-// pending, the caller's progress text shown and its commands and closing disabled; set the saved code
-// through the control again and restore the printer's paper exactly. Every way out, errors and a
-// cancelled print dialog included, sets back what the run changed on the printer.
+// `Quorbel1` and set the paper asked for; render the report, write what the print records (left
+// uncommitted) and print it; wait while its jobs are pending, the caller's progress text shown and its
+// commands and closing disabled; make the records stand once the scheduler has taken the jobs; set the
+// saved code through the control again and restore the printer's paper exactly. Every way out, errors
+// and a cancelled print dialog included, sets back what the run changed on the printer, and records
+// and print stand or fall together.
 //
 // One run at a time in the program: the printing windows share one data environment, and a second
 // print started while one waits would print from under it. It is refused with a message.
@@ -37,6 +39,13 @@ struct Request {
     std::function<void()> check;
     // Builds and renders the report; throws to end the run before anything is printed.
     std::function<report::Document()> render;
+    // Writes what the print records (numbers given to documents), inside a transaction the caller
+    // holds open; called once the report is rendered, before anything is sent. Throws to end the run
+    // with nothing printed.
+    std::function<void()> record;
+    // Commits what `record` wrote, once the scheduler has taken every job. A print that fails or is
+    // cancelled never calls it: the caller's transaction is then rolled back, and nothing is recorded.
+    std::function<void()> commit;
     bool showPrintDialog = false;
     // Shows the caller's progress text for the count of jobs still pending.
     std::function<void(int pending)> progress;

@@ -1,0 +1,172 @@
+#include "qelv/invoicing/frmFPZF.h"
+
+#include "platform/convert/convert.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/field_text.h"
+#include "platform/ui/fixed_dialog.h"
+#include "platform/ui/recordset_model.h"
+#include "qelv/core/data_files.h"
+#include "qelv/core/invoice_payment.h"
+#include "qelv/core/invoice_search.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+void inform(QWidget* window, const QString& text)
+{
+    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, QString::fromUtf8(ui::appTitle), window);
+}
+
+} // namespace
+
+frmFPZF::frmFPZF(QWidget* owner)
+    : Form(owner, ui::fixedDialogFlags)
+{
+    ui::setUpFixedDialog(this,
+                         {.formName = formName,
+                          .caption = QStringLiteral("作废发票"),
+                          .clientWidth = 7800,
+                          .clientHeight = 5700,
+                          .modal = true,
+                          .setFlags = false});
+
+    Label3 = ui::control<QLabel>(this, "Label3", 240, 240, 1095, 255, QStringLiteral("开票年份:"));
+    Text1 = ui::control<QLineEdit>(this, "Text1", 1380, 210, 1000, 285);
+    Label3->setBuddy(Text1);
+
+    Frame1 = ui::control<QGroupBox>(this, "Frame1", 120, 600, 3375, 855, QStringLiteral("按发票编号"));
+    Label1 = ui::control<QLabel>(Frame1, "Label1", 120, 420, 915, 255, QStringLiteral("发票编号:"));
+    Text2 = ui::control<QLineEdit>(Frame1, "Text2", 1080, 390, 2115, 285);
+    Label1->setBuddy(Text2);
+
+    Frame2 = ui::control<QGroupBox>(this, "Frame2", 120, 1560, 7560, 4020);
+    Frame3 = ui::control<QGroupBox>(Frame2, "Frame3", 120, 120, 5775, 855, QStringLiteral("排污单位和排污费月份"));
+    Label2 = ui::control<QLabel>(Frame3, "Label2", 120, 420, 915, 255, QStringLiteral("单位名称:"));
+    Text3 = ui::control<QLineEdit>(Frame3, "Text3", 1080, 390, 2400, 285);
+    Label4 = ui::control<QLabel>(Frame3, "Label4", 3600, 420, 1095, 255, QStringLiteral("排污费月份:"));
+    Text4 = ui::control<QLineEdit>(Frame3, "Text4", 4740, 390, 855, 285);
+    Label2->setBuddy(Text3);
+    Label4->setBuddy(Text4);
+    DataGrid1 = ui::control<ui::DataGrid>(Frame2, "DataGrid1", 120, 1080, 7320, 2820);
+    model_ = new ui::RecordsetModel(this);
+    model_->setErrorHandler([this](const std::exception& e) { ui::showError(e, this); });
+    DataGrid1->setRecordsetModel(model_);
+
+    Command1 = ui::control<QPushButton>(this, "Command1", 3720, 690, 1095, 375, QStringLiteral("查找"));
+    Command3 = ui::control<QPushButton>(this, "Command3", 5100, 690, 1095, 375, QStringLiteral("作废"));
+    Command2 = ui::control<QPushButton>(this, "Command2", 6480, 690, 1095, 375, QStringLiteral("放弃"));
+    for (QPushButton* b : {Command1, Command3, Command2})
+        b->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, &frmFPZF::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmFPZF::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmFPZF::Command2_Click);
+    ui::centreOnOwner(this);
+}
+
+frmFPZF::~frmFPZF()
+{
+    model_->setRecordset(nullptr);
+}
+
+void frmFPZF::Command2_Click()
+{
+    close();
+}
+
+void frmFPZF::Command1_Click()
+{
+    try {
+        const int year = invoiceSearch::typedYear(Text1->text());
+        std::unique_ptr<db::Connection> billing = invoiceSearch::openBilling(year);
+        db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
+        if (!Text2->text().isEmpty()) {
+            const auto found = invoiceSearch::byNumber(*billing, Text2->text());
+            if (!found) {
+                inform(this, QStringLiteral("没有找到该发票!"));
+                return;
+            }
+            showGrid(std::move(billing), year, found->month, {found->enterprise});
+            Text3->setText(ui::fieldText(invoiceSearch::fullName(enterprises, found->enterprise)));
+            Text4->setText(QString::number(found->month));
+            return;
+        }
+        const invoiceSearch::TypedMonth month = invoiceSearch::typedMonth(Text3->text(), Text4->text());
+        if (!month.refusal.isEmpty()) {
+            inform(this, month.refusal);
+            return;
+        }
+        const QStringList numbers = invoiceSearch::enterprisesNamed(enterprises, Text3->text());
+        if (numbers.isEmpty()) {
+            inform(this, QStringLiteral("没有找到该单位!"));
+            return;
+        }
+        showGrid(std::move(billing), year, month.month, numbers);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
+    }
+}
+
+void frmFPZF::showGrid(std::unique_ptr<db::Connection> billing, int year, int month, const QStringList& enterprises)
+{
+    QVariantList params;
+    for (const QString& n : enterprises)
+        params << n;
+    // Read-only: the grid shows the invoice, and voiding writes through the payment writer.
+    auto rs = billing->openRecordset(invoiceSearch::gridQuery(month, int(enterprises.size())), params,
+                                     db::LockType::ReadOnly);
+    QList<ui::GridColumn> columns;
+    for (const QString& field : rs->fieldNames())
+        columns << ui::GridColumn{field, field, 1200};
+    model_->setRecordset(nullptr);
+    model_->setColumns(columns);
+    rs_ = std::move(rs);
+    conn_ = std::move(billing);
+    model_->setRecordset(rs_.get());
+    year_ = year;
+    month_ = month;
+}
+
+void frmFPZF::Command3_Click()
+{
+    try {
+        const int row = model_->currentRow();
+        if (!rs_ || row < 0 || row >= rs_->recordCount()) {
+            inform(this, QStringLiteral("没有要作废的发票：请先查找发票。"));
+            return;
+        }
+        auto cell = [&](Column c) { return rs_->valueAt(row, model_->fieldOf(c)); };
+        invoicePayment::Invoice invoice;
+        invoice.enterprise = cell(Enterprise).toString();
+        invoice.month = month_;
+        invoice.number = ui::fieldText(cell(Number));
+        invoice.invoiceDate = cell(InvoiceDate).toDate();
+        if (invoice.number.trimmed().isEmpty()) {
+            inform(this, QStringLiteral("单位 %1 这个月没有发票编号，没有可作废的发票。").arg(invoice.enterprise));
+            return;
+        }
+        QString question;
+        const QVariant paid = cell(Paid);
+        if (!paid.isNull() && convert::toDouble(paid) != 0) {
+            const QDate paidOn = cell(PaidOn).toDate();
+            question = paidOn.isValid()
+                ? QStringLiteral("这张发票已经到账（到账日期 %1）。\n").arg(convert::formatIsoDate(paidOn))
+                : QStringLiteral("这张发票已经到账。\n");
+        }
+        question += QStringLiteral("真的要作废编号为 ") + invoice.number + QStringLiteral(" 的发票吗？");
+        if (ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::None, QString::fromUtf8(ui::appTitle), this) !=
+            ui::Answer::Yes)
+            return;
+        invoicePayment::Writer(year_).voidInvoice(invoice);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
+        return;
+    }
+    inform(this, QStringLiteral("发票已经作废！"));
+    close();
+}
