@@ -169,7 +169,7 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
     }
 }
 
-void Writer::voidInvoice(const Invoice& invoice)
+void Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
 {
     try {
         if (invoice.number.trimmed().isEmpty())
@@ -178,13 +178,27 @@ void Writer::voidInvoice(const Invoice& invoice)
         attachLedgers();
         const int m = invoice.month;
         db::inTransaction(billing_, [&] {
-            checkBillingRows(
-                billing_.execute(
-                    QStringLiteral("UPDATE KPKZK SET %1 = '', %2 = 0, %3 = NULL, %4 = 0, %5 = NULL WHERE %6")
-                        .arg(column(m, "P"), column(m, "M"), column(m, "DATE"), column(m, "MD"), column(m, "DDATE"),
-                             listedCondition(m)),
-                    listedParams(invoice)),
-                invoice.enterprise, m);
+            QString where = listedCondition(m);
+            QVariantList params = listedParams(invoice);
+            if (listedPaid) {
+                where += QStringLiteral(" AND (ifnull(%1, 0) <> 0) = ?").arg(column(m, "MD"));
+                params << (*listedPaid ? 1 : 0);
+            }
+            const int voided = billing_.execute(
+                QStringLiteral("UPDATE KPKZK SET %1 = '', %2 = 0, %3 = NULL, %4 = 0, %5 = NULL WHERE %6")
+                    .arg(column(m, "P"), column(m, "M"), column(m, "DATE"), column(m, "MD"), column(m, "DDATE"), where),
+                params);
+            // The update holds the file's write lock: a row that still holds the invoice holds it until
+            // the end, and only its paid flag can differ from the list.
+            if (voided == 0 && listedPaid &&
+                billing_.scalar(QStringLiteral("SELECT count(*) FROM KPKZK WHERE %1").arg(listedCondition(m)),
+                                listedParams(invoice))
+                        .toInt() > 0)
+                throw Stale((*listedPaid ? QStringLiteral("列出以后，单位 %1 %2 月的发票已经取消了到账。")
+                                         : QStringLiteral("列出以后，单位 %1 %2 月的发票已经登记了到账。"))
+                                .arg(invoice.enterprise)
+                                .arg(m));
+            checkBillingRows(voided, invoice.enterprise, m);
             checkLedgerRows(
                 billing_.execute(QStringLiteral("DELETE FROM %1 WHERE %2")
                                      .arg(ledgerTable(invoice.enterprise), lateFeeLedger::invoiceRowCondition()),

@@ -84,8 +84,10 @@ public:
 
     // Voids the invoice in one transaction: its ledger row deleted, and in KPKZK its number emptied,
     // its amount and paid flag 0, its invoice and payment dates cleared; its capitals, late fee and the
-    // month's billing columns stay. Refused for an invoice without a number. Throws as record() does.
-    void voidInvoice(const Invoice& invoice);
+    // month's billing columns stay. Refused for an invoice without a number. With `listedPaid`, whether
+    // the list showed the invoice paid (the window asked accordingly), an invoice paid or unpaid since
+    // is Stale too: a payment the operator was not told of is never cleared. Throws as record() does.
+    void voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid = {});
 
     // Gives the enterprise's invoice of the month that the billing row holds under `listedNumber` the
     // number `newNumber`: M<m>P, and FaPiaoBianHao of its ledger row (the old number and the row's

@@ -85,7 +85,8 @@ void frmFPZF::Command3_Click()
         }
         QString question;
         const QVariant paid = found_->cell(row, Paid);
-        if (!paid.isNull() && convert::toDouble(paid) != 0) {
+        const bool listedPaid = !paid.isNull() && convert::toDouble(paid) != 0;
+        if (listedPaid) {
             const QDate paidOn = found_->cell(row, PaidOn).toDate();
             question = paidOn.isValid()
                 ? QStringLiteral("这张发票已经到账（到账日期 %1）。\n").arg(convert::formatIsoDate(paidOn))
@@ -95,7 +96,8 @@ void frmFPZF::Command3_Click()
         if (ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::None, QString::fromUtf8(ui::appTitle), this) !=
             ui::Answer::Yes)
             return;
-        invoicePayment::Writer(found_->year()).voidInvoice(invoice);
+        // Voided only as found: paid or unpaid as the question said.
+        invoicePayment::Writer(found_->year()).voidInvoice(invoice, listedPaid);
     } catch (const invoicePayment::Stale& e) {
         ui::inform(e.description() + QStringLiteral("请重新查找。"), this);
         return;

@@ -188,6 +188,26 @@ TEST_F(Voiding, TheQuestionSaysWhenTheInvoiceIsPaidAndNoChangesNothing)
     EXPECT_EQ(ledger("0002"), QStringList{"302 2003-03-20"});
 }
 
+// Found paid and asked about as paid; 到账 took the payment back meanwhile: the answer was to another
+// question, so nothing is voided.
+TEST_F(Voiding, AnInvoiceFoundPaidWhosePaymentWasTakenBackIsNotVoided)
+{
+    billing->execute(QStringLiteral("update KPKZK set M3MD = 1, M3DDATE = '2003-04-01' where DanWeiBianHao = '0002'"));
+    frmFPZF w;
+    w.show();
+    findByNumber(w, QStringLiteral("302"));
+    billing->execute(QStringLiteral("update KPKZK set M3MD = 0, M3DDATE = NULL where DanWeiBianHao = '0002'"));
+    const QString before = month("0002", 3);
+    ui::testing::answer(ui::Answer::Yes);
+    w.Command3_Click();
+    ASSERT_EQ(ui::testing::shownTexts().size(), 2);
+    const QString said = ui::testing::shownTexts()[1];
+    EXPECT_TRUE(said.contains(QStringLiteral("取消了到账")) && said.contains(QStringLiteral("请重新查找")))
+        << said.toStdString();
+    EXPECT_EQ(month("0002", 3), before);
+    EXPECT_EQ(ledger("0002"), QStringList{"302 2003-03-20"});
+}
+
 TEST_F(Voiding, OfTwoEnterprisesOfOneNameTheCurrentRowIsVoided)
 {
     frmFPZF w;
@@ -265,6 +285,11 @@ TEST_F(Voiding, AnInvoiceChangedSinceTheSearchIsNotVoidedAndIsNamed)
          "update KPKZK set M3P = '392' where DanWeiBianHao = '0002'",
          "update ZNJ0002 set FaPiaoBianHao = '392'",
          {"392 2003-03-20"}},
+        // Found unpaid, so voided without the question's warning: its payment would go unsaid.
+        {"paid",
+         "update KPKZK set M3MD = 1, M3DDATE = '2003-04-01' where DanWeiBianHao = '0002'",
+         "update ZNJ0002 set DaoZhangQingKuang = 1, DaoZhangRiQi = '2003-04-01'",
+         {"302 2003-03-20"}},
     };
     for (const Since& since : cases) {
         SCOPED_TRACE(since.what);
@@ -286,9 +311,10 @@ TEST_F(Voiding, AnInvoiceChangedSinceTheSearchIsNotVoidedAndIsNamed)
         EXPECT_EQ(month("0002", 3), before);
         EXPECT_EQ(ledger("0002"), since.ledgerAfter);
         // Put back for the next case.
-        billing->execute(
-            QStringLiteral("update KPKZK set M3P = '302', M3DATE = '2003-03-20' where DanWeiBianHao = '0002'"));
-        ledgers->execute(QStringLiteral("update ZNJ0002 set FaPiaoBianHao = '302', KaiPiaoRiQi = '2003-03-20'"));
+        billing->execute(QStringLiteral("update KPKZK set M3P = '302', M3DATE = '2003-03-20', M3MD = 0, "
+                                        "M3DDATE = NULL where DanWeiBianHao = '0002'"));
+        ledgers->execute(QStringLiteral("update ZNJ0002 set FaPiaoBianHao = '302', KaiPiaoRiQi = '2003-03-20', "
+                                        "DaoZhangQingKuang = 0, DaoZhangRiQi = NULL"));
     }
 }
 
