@@ -110,9 +110,9 @@ QList<Marked> RunMarks::listed(db::Connection& print)
     return out;
 }
 
-void RunMarks::takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands)
+bool RunMarks::takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands)
 {
-    db::inTransaction(print_, [&] {
+    return db::inTransaction(print_, [&] {
         for (const Marked& m : listed(print_)) {
             if ((stands && stands(m)) || !ledgers_.holds(m.enterprise))
                 continue;
@@ -123,8 +123,10 @@ void RunMarks::takeOutEarlier(const QStringList& tables, const std::function<boo
                                lateFeeLedger::invoiceRowParams(row.number, row.date));
         }
         print_.execute(QStringLiteral("Delete from %1").arg(listTable));
+        bool documents = false;
         for (const QString& table : tables)
-            print_.execute(QStringLiteral("Delete from %1").arg(db::quoteIdentifier(table)));
+            documents |= print_.execute(QStringLiteral("Delete from %1").arg(db::quoteIdentifier(table))) > 0;
+        return documents;
     });
 }
 

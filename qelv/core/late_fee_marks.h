@@ -75,7 +75,8 @@ public:
     // that `stands` does not keep, forgets its list and empties `tables`, those of its documents. The
     // marks kept belong to documents that went out, and stay. A mark the ledger no longer shows (its
     // ledger or its row gone, the mark taken off) is passed over. Throws db::Error, changing nothing.
-    void takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands);
+    // Returns whether `tables` held any document, so that a run that stops later can say they are gone.
+    bool takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands);
     // Lists what this run marked for one enterprise.
     void add(const Marked& marked);
 

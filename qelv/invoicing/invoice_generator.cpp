@@ -83,6 +83,7 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
     const int m = state_.workMonth.month();
 
     generationRun::ListWalk walk(list.size(), progress_);
+    bool earlierTakenOut = false;
     try {
         // Declared first, so that it goes last: it takes back whatever the run wrote when it stops.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
@@ -105,11 +106,12 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         // its invoices is left to print: with them the late payments it charged on invoices never
         // printed are set back, to be charged again; those of printed invoices stay charged.
         lateFeeMarks::RunMarks marks(files_.print, ledgers);
-        marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("KPDW")}, [&](const lateFeeMarks::Marked& earlier) {
-            const lateFeeMarks::RecordedInvoice now =
-                billing.first({earlier.enterprise}) ? recorded() : lateFeeMarks::RecordedInvoice{};
-            return earlier.invoice && lateFeeMarks::printed(*earlier.invoice, now);
-        });
+        earlierTakenOut = marks.takeOutEarlier(
+            {QStringLiteral("MX"), QStringLiteral("KPDW")}, [&](const lateFeeMarks::Marked& earlier) {
+                const lateFeeMarks::RecordedInvoice now =
+                    billing.first({earlier.enterprise}) ? recorded() : lateFeeMarks::RecordedInvoice{};
+                return earlier.invoice && lateFeeMarks::printed(*earlier.invoice, now);
+            });
 
         files_.print.beginTransaction();
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的发票行多于 32767 行"));
@@ -194,7 +196,13 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         walk.finish();
         files_.print.commit();
     } catch (const std::exception& e) {
-        throw walk.stopped(e, QStringLiteral("本次没有生成发票，也没有计收任何滞纳金。"));
+        // Once the earlier run is out, the operator is told it is gone: nothing of it is left to print.
+        throw walk.stopped(
+            e,
+            earlierTakenOut
+                ? QStringLiteral(
+                      "本次没有生成发票，也没有计收任何滞纳金；本月原先生成的发票已经清除，改正后请重新生成。")
+                : QStringLiteral("本次没有生成发票，也没有计收任何滞纳金。"));
     }
     result.taken = walk.taken();
     return result;

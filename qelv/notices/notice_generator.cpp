@@ -78,6 +78,7 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
                                    .arg(state_.invoiceDate.day(), 2, 10, QLatin1Char('0'));
 
     generationRun::ListWalk walk(list.size(), progress_);
+    bool earlierTakenOut = false;
     try {
         // Declared first, so that it goes last: it takes back whatever the run wrote when it stops.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
@@ -107,7 +108,8 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
         // its notices is left to print, and with them the late payments it charged are set back.
         lateFeeMarks::RunMarks marks(files_.print, ledgers);
-        marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")}, {});
+        earlierTakenOut =
+            marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")}, {});
 
         files_.print.beginTransaction();
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的通知行多于 32767 行"));
@@ -175,7 +177,13 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         walk.finish();
         files_.print.commit();
     } catch (const std::exception& e) {
-        throw walk.stopped(e, QStringLiteral("本次没有生成通知单，也没有计收任何滞纳金。"));
+        // Once the earlier run is out, the operator is told it is gone: nothing of it is left to print.
+        throw walk.stopped(
+            e,
+            earlierTakenOut
+                ? QStringLiteral(
+                      "本次没有生成通知单，也没有计收任何滞纳金；本月原先生成的通知单已经清除，改正后请重新生成。")
+                : QStringLiteral("本次没有生成通知单，也没有计收任何滞纳金。"));
     }
     result.processed = walk.taken();
     return result;

@@ -250,6 +250,9 @@ TEST_F(Generation, ARunThatStopsLeavesNoInvoicesAndNoLatePaymentCharged)
     } catch (const invoicing::GenerationError& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("1002"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("WRW1002W11"))) << e.description().toStdString();
+        // The file held an earlier run, which is gone.
+        EXPECT_TRUE(e.description().contains(QStringLiteral("本月原先生成的发票已经清除")))
+            << e.description().toStdString();
     }
     EXPECT_EQ(count("KPDW"), 0);
     EXPECT_EQ(count("MX"), 0);
@@ -277,6 +280,7 @@ TEST_F(Generation, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
         } catch (const invoicing::GenerationError& e) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("文件正在使用：") + ledgerFile + u'（'))
                 << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("清除"))) << e.description().toStdString();
         }
         EXPECT_EQ(held.waits(), QStringList{ledgerFile});
     }

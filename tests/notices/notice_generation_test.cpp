@@ -344,6 +344,8 @@ TEST_F(NoticeGeneration, ARunThatStopsAtItsThirdEnterpriseLeavesNothing)
     } catch (const notices::GenerationError& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("1003"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("WRW1003W11"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("本月原先生成的通知单已经清除")))
+            << e.description().toStdString();
     }
     EXPECT_EQ(noticeCount("tzdw"), 0);
     EXPECT_EQ(noticeCount("MX"), 0);
