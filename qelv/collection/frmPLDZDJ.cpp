@@ -3,6 +3,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -172,6 +173,15 @@ void frmPLDZDJ::Command2_Click()
     if (listedCount_ == 0)
         return;
     int kept = 0;
+    // Each invoice is registered on its own: a stop leaves those before it registered and those from it
+    // on as they were, which the list shows row by row.
+    const auto keptText = [&kept] {
+        return kept > 0
+            ? QStringLiteral("%1 张发票已经到账，保留原来的到账日期，这次没有登记。要更正到账日期，请用“到账”。")
+                  .arg(kept)
+            : QString();
+    };
+    const QString partly = QStringLiteral("\n列表中在它之前的发票已经登记，它和它之后的发票没有登记。");
     try {
         invoicePayment::Writer writer(Module1::gWorkMonth.year());
         for (int i = 0; i < listedCount_ && i < ListView1->topLevelItemCount(); ++i) {
@@ -198,16 +208,20 @@ void frmPLDZDJ::Command2_Click()
         }
     } catch (const invoicePayment::Stale& e) {
         fitColumns();
-        ui::inform(e.description() + QStringLiteral("请重新列出（显示开票单位）后再登记。"), this);
+        QString text = e.description() + QStringLiteral("请重新列出（显示开票单位）后再登记。") + partly;
+        if (kept > 0)
+            text += QLatin1Char('\n') + keptText();
+        ui::inform(text, this);
         return;
     } catch (const std::exception& e) {
         fitColumns();
-        ui::showError(e, this);
+        QString text = platform::describe(e) + partly;
+        if (kept > 0)
+            text += QLatin1Char('\n') + keptText();
+        ui::showError(text, this);
         return;
     }
     fitColumns();
     if (kept > 0)
-        ui::inform(QStringLiteral("%1 张发票已经到账，保留原来的到账日期，这次没有登记。要更正到账日期，请用“到账”。")
-                       .arg(kept),
-                   this);
+        ui::inform(keptText(), this);
 }

@@ -323,6 +323,8 @@ TEST_P(PLDZDJChangedMeanwhile, TheInvoiceIsNotRegisteredInEitherFileAndIsNamed)
     EXPECT_TRUE(said.contains(QStringLiteral("30002")) && said.contains(QStringLiteral("0002")) &&
                 said.contains(QStringLiteral("请重新列出")))
         << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("在它之前的发票已经登记，它和它之后的发票没有登记")))
+        << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
