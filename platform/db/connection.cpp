@@ -35,6 +35,7 @@ int waitForOtherProgram(void* handle, int tries)
             files::noticeWait(held);
         } catch (...) {
             // Nothing may leave through SQLite; the wait goes on unannounced.
+            platform::warnDropped("database: announcing the wait for a file another program holds");
         }
         since = Clock::now();
     }

@@ -1,4 +1,6 @@
 #pragma once
+// The database layer's failures and the operator's texts of those its callers tell apart. Every
+// failure of SQLite, of a recordset or of a statement reaches the caller as a db::Error.
 #include "platform/error/error.h"
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The recordset's calls as its header gives them: each checks the state it needs and hands the work to
+// the row store, the write path or the view of filtered and sorted rows.
 #include "platform/db/recordset.h"
 
 #include "platform/db/recordset_impl.h"

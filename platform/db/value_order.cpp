@@ -1,3 +1,4 @@
+// The order of values that sorting, filtering and finding share.
 #include "platform/db/value_order.h"
 
 #include "platform/convert/convert.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The program's version, as the About box and the splash show it.
 #include <QString>
 
 namespace version {

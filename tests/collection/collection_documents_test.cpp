@@ -11,7 +11,6 @@
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QTimer>

@@ -131,6 +131,8 @@ TEST_F(OtherProcessTest, RowsCommittedWhileCompactionsAreTriedAreAllKept)
         peer.send({QStringLiteral("commit"), path, QString::number(count),
                    QStringLiteral("INSERT INTO t VALUES (? + %1)").arg(first), QString::fromLatin1(c.reopen)});
         int tried = 0;
+        // The deadline only guards against a peer that died without answering.
+        const QDeadlineTimer deadline(120000);
         do {
             ++tried;
             try {
@@ -139,8 +141,9 @@ TEST_F(OtherProcessTest, RowsCommittedWhileCompactionsAreTriedAreAllKept)
                 EXPECT_TRUE(e.description().startsWith(QStringLiteral("文件正在使用"))) << e.what();
             }
             QThread::msleep(10);
-        } while (!peer.answered(0));
+        } while (!peer.answered(0) && !deadline.hasExpired());
         EXPECT_GT(tried, 0);
+        ASSERT_TRUE(peer.answered(0)) << "the writer never answered";
         EXPECT_EQ(peer.answer(), QStringLiteral("ok\t%1\t").arg(count));
         first += count;
         EXPECT_EQ(rows(), first);
