@@ -173,15 +173,21 @@ void frmPLDZDJ::Command2_Click()
     if (listedCount_ == 0)
         return;
     int kept = 0;
-    // Each invoice is registered on its own: a stop leaves those before it registered and those from it
-    // on as they were, which the list shows row by row.
+    bool registering = false; // an invoice's registration begun, so a failure is that invoice's
     const auto keptText = [&kept] {
-        return kept > 0
-            ? QStringLiteral("%1 张发票已经到账，保留原来的到账日期，这次没有登记。要更正到账日期，请用“到账”。")
-                  .arg(kept)
-            : QString();
+        return QStringLiteral("%1 张发票已经到账，保留原来的到账日期，这次没有登记。要更正到账日期，请用“到账”。")
+            .arg(kept);
     };
-    const QString partly = QStringLiteral("\n列表中在它之前的发票已经登记，它和它之后的发票没有登记。");
+    // Each invoice is registered on its own: a stop at one leaves those before it registered and the
+    // others as they were, which the list shows row by row.
+    const auto stoppedText = [&](const QString& why) {
+        QString text = why;
+        if (registering)
+            text += QStringLiteral("\n列表中在它之前的发票已经登记，它和它之后的发票没有登记。");
+        if (kept > 0)
+            text += QLatin1Char('\n') + keptText();
+        return text;
+    };
     try {
         invoicePayment::Writer writer(Module1::gWorkMonth.year());
         for (int i = 0; i < listedCount_ && i < ListView1->topLevelItemCount(); ++i) {
@@ -194,6 +200,7 @@ void frmPLDZDJ::Command2_Click()
             invoice.month = listedMonth_;
             invoice.number = item->text(Number);
             invoice.invoiceDate = item->data(InvoiceDate, InvoiceDateRole).toDate();
+            registering = true;
             // An invoice paid already keeps its date: it decides the paid-late fee. 到账 corrects it.
             const invoicePayment::Recorded recorded =
                 writer.record(invoice, {.paid = 1, .date = date, .onlyUnpaid = true});
@@ -208,17 +215,11 @@ void frmPLDZDJ::Command2_Click()
         }
     } catch (const invoicePayment::Stale& e) {
         fitColumns();
-        QString text = e.description() + QStringLiteral("请重新列出（显示开票单位）后再登记。") + partly;
-        if (kept > 0)
-            text += QLatin1Char('\n') + keptText();
-        ui::inform(text, this);
+        ui::inform(stoppedText(e.description() + QStringLiteral("请重新列出（显示开票单位）后再登记。")), this);
         return;
     } catch (const std::exception& e) {
         fitColumns();
-        QString text = platform::describe(e) + partly;
-        if (kept > 0)
-            text += QLatin1Char('\n') + keptText();
-        ui::showError(text, this);
+        ui::showError(stoppedText(platform::describe(e)), this);
         return;
     }
     fitColumns();

@@ -251,11 +251,29 @@ TEST_F(PLDZDJTest, AFailingRowStopsTheRunWithTheEarlierRowsKept)
     w.Command2_Click();
     ASSERT_EQ(ui::testing::shownTexts().size(), 1);
     EXPECT_TRUE(ui::testing::shownTexts()[0].contains(QStringLiteral("30003")));
+    EXPECT_TRUE(
+        ui::testing::shownTexts()[0].contains(QStringLiteral("在它之前的发票已经登记，它和它之后的发票没有登记")))
+        << ui::testing::shownTexts()[0].toStdString();
     EXPECT_EQ(paidOn("2003-05-09"), QStringList({"0001", "0002"}));
     EXPECT_EQ(billing("0003", "M3MD") + billing("0003", "M3DDATE"), "0NULL") << "the failing row left whole";
     EXPECT_EQ(billing("0004", "M3DDATE"), "2003-04-01") << "later rows not processed";
     EXPECT_EQ(column(w, frmPLDZDJ::Paid), QStringList({"1", "1", "0", "1"}));
     EXPECT_EQ(column(w, frmPLDZDJ::PaidOn), QStringList({"2003-05-09", "2003-05-09", "", "2003-04-01"}));
+}
+
+// A failure before any invoice (the year's file gone since the list) speaks of no invoice before it.
+TEST_F(PLDZDJTest, AFailureBeforeTheFirstInvoiceRegistersNothingAndSaysNoMore)
+{
+    frmPLDZDJ w;
+    list(w);
+    ASSERT_TRUE(QFile::remove(billingFile()));
+    w.Text2->setText(QStringLiteral("2003-05-09"));
+    w.Command2_Click();
+    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
+    const QString said = ui::testing::shownTexts()[0];
+    EXPECT_TRUE(said.contains(QStringLiteral("不存在"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("在它之前"))) << said.toStdString();
+    EXPECT_EQ(column(w, frmPLDZDJ::Paid), QStringList({"0", "0", "0", "1"}));
 }
 
 class PLDZDJPaidMeanwhile : public PLDZDJTest, public ::testing::WithParamInterface<bool> { };
