@@ -16,9 +16,9 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/invoice_payment.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/invoice_payment.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     if (!dir.ready())
         return 1;
     Module1::setStartupDefaults();
-    Module1::gWorkMonth = QDate(2003, kMonth, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, kMonth, 1); });
     bare::Times at1500, at4000;
     try {
         at1500 = runs(dir.path());

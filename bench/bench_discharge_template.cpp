@@ -8,7 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -19,7 +19,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/fee_list.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     if (!dir.ready())
         return 1;
     Module1::setStartupDefaults();
-    Module1::gWorkMonth = kMonth;
+    Module1::changeSession([&](Session& s) { s.workMonth = kMonth; });
     const int repetitions = bench::repetitions(5);
     bare::Times times;
     std::vector<double> rendered;

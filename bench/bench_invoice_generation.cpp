@@ -17,7 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_generator.h"
 
 #include <QElapsedTimer>
@@ -169,7 +169,7 @@ double bareLoop(const QStringList& list, int* invoices)
             head.reset().bind(1, code).bind(2, name.isEmpty() ? blank : name);
             head.bind(3, QString::number(invoiceDate.year())).bind(4, QString::number(invoiceDate.month()));
             head.bind(5, QString::number(invoiceDate.day())).bind(6, bare::capitals(total) + QStringLiteral("整"));
-            head.bind(7, bare::moneyText(total)).bind(8, blank).bind(9, blank).bind(10, Module1::gUserName);
+            head.bind(7, bare::moneyText(total)).bind(8, blank).bind(9, blank).bind(10, Module1::session().userName);
             head.bind(11, bare::plainText(lateFee)).run();
             ++*invoices;
             // As the header states them: the total at whole fen, halves up.
@@ -191,7 +191,7 @@ double ours(const QStringList& numbers, int* invoices)
     QElapsedTimer t;
     t.start();
     auto runFiles = invoicing::RunFiles::open(month);
-    invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::fromModule1());
+    invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::of(Module1::session()));
     const invoicing::RunResult result = generator.run(list, false);
     const double ms = t.nsecsElapsed() / 1e6;
     *invoices = result.invoices;

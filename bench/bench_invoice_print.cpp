@@ -18,7 +18,7 @@
 #include "platform/report/report_output.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_run.h"
@@ -54,20 +54,20 @@ Ours ours(const QString& pdf)
     Ours result;
     {
         auto runFiles = invoicing::RunFiles::open(month);
-        invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::fromModule1());
+        invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::of(Module1::session()));
         generator.run(list, false);
     }
     QElapsedTimer t;
     t.start();
     const invoicing::InvoicePrint plan = invoicing::planInvoicePrint(
-        invoicing::RunState::fromModule1(), invoicing::checkPrintLayout(false), 1, enterprises);
+        invoicing::RunState::of(Module1::session()), invoicing::checkPrintLayout(false), 1, enterprises);
     {
         invoicing::InvoiceRecords records(plan);
         records.write();
         records.commit();
     }
     invoicing::FPForm report;
-    report.DataReport_Initialize();
+    report.DataReport_Initialize(false);
     db::Connection printFile(db::DataFile{dataFiles::monthInvoices(month)});
     result.document = report.renderInvoices(printFile, plan.enterprises());
     report::writePdf(result.document, pdf);

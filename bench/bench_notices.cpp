@@ -11,7 +11,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/notices/notice_generator.h"
 
 #include <QElapsedTimer>
@@ -184,7 +184,7 @@ double bareLoop(const QList<Listed>& list, int* notices)
             head.bind(6, monthText + QStringLiteral("份应缴纳排污费明细表　　　（单位：元）"));
             for (int c = 7; c <= 12; ++c)
                 head.bind(c, QString());
-            head.bind(13, noticeDate).bind(14, Module1::gUserName).bind(15, QString()).run();
+            head.bind(13, noticeDate).bind(14, Module1::session().userName).bind(15, QString()).run();
             ++*notices;
         }
         line.reset()
@@ -207,7 +207,7 @@ double ours(const QList<Listed>& listed, int* notices)
     t.start();
     auto runFiles = notices::RunFiles::open(month);
     int detailErrors = 0;
-    notices::NoticeGenerator generator(*runFiles, notices::RunState::fromModule1(), notices::NoticeTexts{}, {},
+    notices::NoticeGenerator generator(*runFiles, notices::RunState::of(Module1::session()), notices::NoticeTexts{}, {},
                                        [&detailErrors](const QString&) { ++detailErrors; });
     const notices::RunResult result = generator.run(list, false);
     const double ms = t.nsecsElapsed() / 1e6;

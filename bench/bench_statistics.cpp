@@ -11,8 +11,8 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/notices/frmYDZQKBB.h"
 #include "qelv/notices/statistics_tables.h"
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     const bench::ProgramFolder dir;
     if (!dir.ready())
         return 1;
-    Module1::gWorkMonth = month;
+    Module1::changeSession([&](Session& s) { s.workMonth = month; });
     try {
         bench::makeCounty(bench::County{.enterprises = enterprises});
         makeYear();

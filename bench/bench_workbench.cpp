@@ -36,7 +36,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/frmKaiPiao.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -441,8 +441,10 @@ int main(int argc, char** argv)
         return 1;
     ui::testing::enable();
     Module1::setStartupDefaults();
-    Module1::gWorkMonth = june;
-    Module1::gInvoiceDate = QDate(2003, 6, 18);
+    Module1::changeSession([&](Session& s) {
+        s.workMonth = june;
+        s.invoiceDate = QDate(2003, 6, 18);
+    });
     const int moveCount = bench::repetitions(200);
     const int openings = bench::repetitions(5);
     const int copies = bench::repetitions(5);

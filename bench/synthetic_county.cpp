@@ -7,9 +7,9 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QVariant>
 
@@ -181,12 +181,14 @@ void putBack(const QString& copy, const QString& name)
 
 void startRun(const QDate& month, const QDate& invoiceDate, std::int16_t graceDays, float dailyRate)
 {
-    Module1::gWorkMonth = month;
-    Module1::gInvoiceDate = invoiceDate;
-    Module1::gUserName = QStringLiteral("张三");
-    Module1::gLateFeeOn = true;
-    Module1::gLateFeeStartDays = graceDays;
-    Module1::gLateFeeRate = dailyRate;
+    Module1::changeSession([&](Session& s) {
+        s.workMonth = month;
+        s.invoiceDate = invoiceDate;
+        s.userName = QStringLiteral("张三");
+        s.lateFee.on = true;
+        s.lateFee.graceDays = graceDays;
+        s.lateFee.dailyRate = dailyRate;
+    });
 }
 
 } // namespace bench

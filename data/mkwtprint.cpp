@@ -3,7 +3,7 @@
 // that holds copies of the layout file and the empty database. Writes only into the build tree.
 #include "platform/files/files.h"
 #include "qelv/collection/collection_print_file.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include "platform/db/connection.h"
 

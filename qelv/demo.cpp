@@ -3,10 +3,11 @@
 // proposes, the month before this one. The program folder's own settings folder (config/) stands in
 // for the user's, so that nothing of the user's own program is touched. A folder whose register
 // already holds enterprises is left as it is.
+#include "platform/calendar/calendar.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
 #include "qelv/demo/demo_county.h"
+#include "qelv/domain/data_files.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     QCoreApplication app(argc, argv);
 
-    QDate month = QDate::currentDate().addMonths(-1);
+    QDate month = calendar::today().addMonths(-1);
     if (argc == 3) {
         month = QDate::fromString(QString::fromLatin1(argv[2]) + QStringLiteral("-1"), QStringLiteral("yyyy-M-d"));
         if (!month.isValid()) {

@@ -2,7 +2,7 @@
 // there.
 // A file that exists (in any letter case) is never touched, so operators' data is never overwritten.
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

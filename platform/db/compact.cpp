@@ -1,5 +1,6 @@
 #include "platform/db/compact.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/files/files.h"
@@ -80,7 +81,7 @@ QString readSourceNote(const QString& note)
 // A free name beside the transient for the copy left there.
 QString keptName(const QString& transient, const QString& database)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stamp = calendar::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     const QString base = database.isEmpty() ? transient : transient + QLatin1Char('.') + database.toLower();
     QString name = QStringLiteral("%1.%2.kept").arg(base, stamp);
     for (int n = 2; files::exists(name); ++n)

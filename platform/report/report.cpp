@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_painter.h"
@@ -96,7 +97,7 @@ public:
           pageHeader_(pageHeader),
           pageFooter_(pageFooter)
     {
-        const QDate date = report.printDate.isValid() ? report.printDate : QDate::currentDate();
+        const QDate date = report.printDate.isValid() ? report.printDate : calendar::today();
         longDate_ = convert::formatLongDate(date);
         shortDate_ = convert::formatShortDate(date);
         bottom_ =

@@ -8,8 +8,8 @@
 #include "platform/ui/fixed_dialog.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/compaction.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/typed_keys.h"
+#include "qelv/domain/data_files.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "platform/files/files.h"
 #include "platform/settings/settings.h"
 #include "qelv/assessment/formula_tokens.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QHash>
 

@@ -7,12 +7,11 @@
 #include "platform/report/report_data.h"
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/frmDataForm.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/discharge_figures.h"
 #include "qelv/core/error_sink.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/discharge_figures.h"
+#include "qelv/domain/lookup_indexes.h"
 
 namespace feeList {
 
@@ -138,7 +137,7 @@ Built BuildPrintData(const QDate& month)
 
 report::Document render(const QDate& month)
 {
-    DataEnv::Loaded env;
+    DataEnv::Loaded env(month);
     const std::unique_ptr<report::RowSource> rows = env->command(QStringLiteral("Command4"));
     frmDataForm form;
     report::Control& heading = form.control(QStringLiteral("PageHeader"), QStringLiteral("Label1"));
@@ -146,9 +145,8 @@ report::Document render(const QDate& month)
     return form.render(*rows);
 }
 
-printRun::Outcome printFeeList(QWidget* owner, const QList<QWidget*>& commands)
+printRun::Outcome printFeeList(QWidget* owner, const QDate& month, const QList<QWidget*>& commands)
 {
-    const QDate month = Module1::gWorkMonth;
     printRun::Request request;
     // A sheet 297 mm wide and 210 mm long, upright, as a form of its own.
     request.paper = {1, QStringLiteral("UserDefineA4"), 2100, 2970, 256};

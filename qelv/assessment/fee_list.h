@@ -42,10 +42,10 @@ QString withPeriod(const QString& dischargeText, const QString& period);
 // environment is loaded for it and unloaded however the rendering ends.
 report::Document render(const QDate& month);
 
-// The print of the operating month's list, as the workbench's print command runs it: the print file
+// The print of `month`'s list, as the workbench's print command runs it: the print file
 // built before the printer is touched (an error is shown and nothing printed), then the report printed
 // through the print dialog on the custom sheet, the printer's paper set back afterwards. `owner` is
 // the printing window (its closing refused during the wait), `commands` the commands disabled meanwhile.
-printRun::Outcome printFeeList(QWidget* owner, const QList<QWidget*>& commands = {});
+printRun::Outcome printFeeList(QWidget* owner, const QDate& month, const QList<QWidget*>& commands = {});
 
 } // namespace feeList

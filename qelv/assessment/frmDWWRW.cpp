@@ -9,10 +9,10 @@
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/twips.h"
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/key_preview.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/typed_keys.h"
+#include "qelv/domain/data_files.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -14,15 +14,14 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/assessment/formula_tokens.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmCJSJK.h"
-#include "qelv/core/late_fee_ledger.h"
-#include "qelv/core/lookup_indexes.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -72,9 +71,9 @@ bool onRow(const db::Recordset& rs)
     return !rs.isBOF() && !rs.isEOF() && rs.currentIndex() >= 0;
 }
 
-QString monthFilePath()
+QString monthFilePath(const QDate& month)
 {
-    return files::dataFile(dataFiles::monthData(Module1::gWorkMonth));
+    return files::dataFile(dataFiles::monthData(month));
 }
 
 } // namespace
@@ -221,11 +220,12 @@ void frmKaiPiao::Form_Load()
         if (settings::get(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("0")) == QLatin1String("1")) {
             if (ui::askYesNo(QStringLiteral("单位污染物已修改过，是否自动复制最新数据！"),
                              QString::fromUtf8(ui::appTitle), this))
-                files::copy(files::dataFile(QString::fromLatin1(dataFiles::dischargeTemplate)), monthFilePath());
+                files::copy(files::dataFile(QString::fromLatin1(dataFiles::dischargeTemplate)),
+                            monthFilePath(session().workMonth));
             settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("0"));
         }
 
-        billingControl::ensureYearFile(Module1::gWorkMonth.year());
+        billingControl::ensureYearFile(session().workMonth.year());
 
         conn_ = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         lookupIndexes::ensure(*conn_);
@@ -248,7 +248,7 @@ void frmKaiPiao::Form_Load()
             pair_->parent().moveFirst();
         }
 
-        statusPanels::showSession(panels_[1], panels_[2], panels_[3]);
+        statusPanels::showSession(session(), panels_[1], panels_[2], panels_[3]);
     } catch (const std::exception& e) {
         ui::showError(e, this);
     }
@@ -269,7 +269,7 @@ void frmKaiPiao::RefreshMonthRow()
 
         billingModel_->setRecordset(nullptr);
         billingRs_.reset();
-        billingConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(Module1::gWorkMonth.year())});
+        billingConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(session().workMonth.year())});
         lookupIndexes::ensure(*billingConn_);
         const db::Recordset& enterprises = pair_->parent();
         openBillingRow(onRow(enterprises) ? ui::fieldText(enterprises.value(QStringLiteral("DanWeiBianHao")))
@@ -284,7 +284,7 @@ void frmKaiPiao::openBillingRow(const QString& number)
 {
     billingModel_->setRecordset(nullptr);
     billingRs_.reset();
-    const QString m = QString::number(Module1::gWorkMonth.month());
+    const QString m = QString::number(session().workMonth.month());
     // Only the month's number, which the program makes, is spliced; the enterprise's is bound.
     const QString sql = QStringLiteral("Select DanWeiBianHao as 单位编号, M%1 AS [%1月],M%1N AS [几个月], M%1B AS "
                                        "[%1月注释] FROM KPKZK where DanWeiBianHao=?")
@@ -379,10 +379,10 @@ void frmKaiPiao::ad_MoveComplete()
         const db::Recordset& ad = pair_->child();
         if (enterprises.isBOF() || enterprises.isEOF())
             return;
-        if (!files::exists(monthFilePath()))
+        if (!files::exists(monthFilePath(session().workMonth)))
             return;
         if (!monthConn_)
-            monthConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(Module1::gWorkMonth)});
+            monthConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(session().workMonth)});
         if (enterprises.absolutePosition() > 0 && ad.absolutePosition() > 0)
             lblStatus->setText(QStringLiteral("  污染物: ") +
                                ui::fieldText(enterprises.value(QStringLiteral("DanWeiQuangCheng"))) +
@@ -683,7 +683,7 @@ void frmKaiPiao::replaceMonthFile(const QString& from)
     DataGrid2->discardEdit();
     if (monthRs_ && monthRs_->editMode() != db::EditMode::None)
         monthRs_->cancelUpdate();
-    db::copyDatabase(from, monthFilePath());
+    db::copyDatabase(from, monthFilePath(session().workMonth));
     unbindMonthGrid();
     RefreshMonthRow();
     settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("0"));
@@ -697,7 +697,7 @@ void frmKaiPiao::Command5_Click()
         if (answer.isEmpty())
             return;
         const QDate month = convert::toDate(answer);
-        if (month.year() == Module1::gWorkMonth.year() && month.month() == Module1::gWorkMonth.month()) {
+        if (month.year() == session().workMonth.year() && month.month() == session().workMonth.month()) {
             ui::inform(QStringLiteral("输入的年月就是操作月份，不能复制到它自己！"), this);
             return;
         }
@@ -719,7 +719,7 @@ void frmKaiPiao::Command7_Click()
         ui::showError(e, this);
     }
     // The run refuses a second print and the window's closing while it waits for the job.
-    feeList::printFeeList(this, {Command5, Command6, Command7, Command8});
+    feeList::printFeeList(this, session().workMonth, {Command5, Command6, Command7, Command8});
     panels_[0]->setText(QStringLiteral("状态"));
 }
 

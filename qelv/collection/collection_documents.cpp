@@ -5,10 +5,9 @@
 #include "platform/db/recordset.h"
 #include "qelv/collection/collection_fields.h"
 #include "qelv/collection/pm22_exchange.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/amount_digits.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/amount_digits.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <QSet>
 #include <QVariantList>
@@ -48,10 +47,10 @@ public:
 
 } // namespace
 
-RunState RunState::fromModule1()
+RunState RunState::of(const Session& session)
 {
-    using namespace Module1;
-    return RunState{gWorkMonth, gInvoiceDate, gPayeeName, gPayeeAccount, gPayeeBank, gCollectionId};
+    return RunState{session.workMonth,     session.invoiceDate, session.payee.name,
+                    session.payee.account, session.payee.bank,  session.payee.collectionId};
 }
 
 const QStringList& documentColumns()

@@ -10,6 +10,7 @@
 // cannot carry: with a NUL in it, or longer than the document's password column) gets no document and
 // is named when the run ends, and so is one that is no longer in the register or the year's billing file.
 #include "qelv/core/error_sink.h"
+#include "qelv/domain/session.h"
 
 #include <QDate>
 #include <QList>
@@ -28,12 +29,12 @@ struct ListedInvoice {
     bool ticked = false;
 };
 
-// What the run takes of the shared state.
+// What the run takes of its session.
 struct RunState {
     QDate workMonth;
     QDate invoiceDate;
     QString payeeName, payeeAccount, payeeBank, collectionId;
-    static RunState fromModule1();
+    static RunState of(const Session& session);
 };
 
 // An enterprise of the run that got no document, and why.

@@ -1,6 +1,6 @@
 #include "qelv/collection/collection_fields.h"
 
-#include "qelv/core/amount_digits.h"
+#include "qelv/domain/amount_digits.h"
 
 namespace collection {
 

@@ -5,8 +5,8 @@
 #include "platform/db/recordset.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/print_file_rebuild.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/print_file_rebuild.h"
 
 #include <QSet>
 #include <exception>

@@ -6,7 +6,7 @@
 // column.
 #include "platform/db/schema.h"
 #include "qelv/core/error_sink.h"
-#include "qelv/core/print_file_rebuild.h"
+#include "qelv/domain/print_file_rebuild.h"
 
 #include <QDate>
 #include <QList>

@@ -5,12 +5,11 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report_data.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QSet>
 #include <memory>
@@ -106,11 +105,11 @@ WTForm::WTForm(std::nullptr_t)
     addSection(QStringLiteral("ReportFooter"), SectionKind::ReportFooter, 0);
 }
 
-WTForm::WTForm()
+WTForm::WTForm(bool singleSheets)
     : WTForm(nullptr)
 {
     db::Connection layoutFile(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-    DataReport_Initialize(CollectionLayout::read(layoutFile), Module1::gNonContinuousPrint);
+    DataReport_Initialize(CollectionLayout::read(layoutFile), singleSheets);
 }
 
 void WTForm::DataReport_Initialize(const CollectionLayout& layout, bool singleSheets)
@@ -185,10 +184,10 @@ printRun::PaperRequest paperRequest(const CollectionLayout& layout)
     return request;
 }
 
-printRun::Outcome PrintCollectionDocuments(QWidget* window, const QList<QWidget*>& commands)
+printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& session, bool singleSheets,
+                                           const QList<QWidget*>& commands)
 {
-    const bool singleSheets = Module1::gNonContinuousPrint;
-    const bool lateFeeOn = Module1::gLateFeeOn;
+    const bool lateFeeOn = session.lateFee.on;
     const ErrorSink errors = messageBoxSink(window);
     // Closed however the run ends.
     std::unique_ptr<frmMsgBox> progress(new frmMsgBox(window));
@@ -206,9 +205,9 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const QList<QWidget*
     // Loaded by the run's first step that reads it, so a run refused before its check leaves the
     // environment alone; unloaded however the run ends.
     std::optional<DataEnv::Loaded> loaded;
-    const auto env = [&loaded]() -> DataEnv& {
+    const auto env = [&loaded, &session]() -> DataEnv& {
         if (!loaded)
-            loaded.emplace();
+            loaded.emplace(session.workMonth);
         return **loaded;
     };
     QList<Document> documents;

@@ -12,6 +12,7 @@
 #include "platform/report/report.h"
 #include "qelv/collection/collection_layout.h"
 #include "qelv/core/print_run.h"
+#include "qelv/domain/session.h"
 
 #include <QList>
 
@@ -23,10 +24,10 @@ class WTForm : public report::Report {
 public:
     static constexpr const char* reportName = "WTForm";
 
-    // The report as designed, then laid out from the layout file and gNonContinuousPrint, as its
-    // initialisation does when the report is created. Throws what reading the layout throws, and
-    // report::Error for a layout it cannot place.
-    WTForm();
+    // The report as designed, then laid out from the layout file, for single sheets or continuous
+    // stationery, as its initialisation does when the report is created. Throws what reading the
+    // layout throws, and report::Error for a layout it cannot place.
+    explicit WTForm(bool singleSheets);
     // The report as designed, without a layout.
     explicit WTForm(std::nullptr_t);
 
@@ -42,9 +43,10 @@ public:
 // portrait, size code 256. Zero sizes when the layout has no paper the control takes.
 printRun::PaperRequest paperRequest(const CollectionLayout& layout);
 
-// One print run of the month's documents, on continuous stationery or (gNonContinuousPrint) on single
-// sheets. The progress window shows while it lasts and is closed on every way out; `commands` are
-// disabled and the window's closing refused while it waits. Messages go to a box over `window`.
-printRun::Outcome PrintCollectionDocuments(QWidget* window, const QList<QWidget*>& commands = {});
+// One print run of the documents of the session's month, on continuous stationery or on single sheets.
+// The progress window shows while it lasts and is closed on every way out; `commands` are disabled and
+// the window's closing refused while it waits. Messages go to a box over `window`.
+printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& session, bool singleSheets,
+                                           const QList<QWidget*>& commands = {});
 
 } // namespace collection

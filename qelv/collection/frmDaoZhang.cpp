@@ -1,12 +1,13 @@
 #include "qelv/collection/frmDaoZhang.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/recordset_model.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -86,7 +87,8 @@ frmDaoZhang::frmDaoZhang(QWidget* owner)
     DataGrid1 = ui::control<ui::DataGrid>(this, "DataGrid1", 120, 2100, 7560, 3135);
     model_ = new PaymentGridModel(this);
     DataGrid1->setRecordsetModel(model_);
-    found_ = std::make_unique<invoiceSearch::FoundGrid>(this, invoiceSearch::Boxes{Text1, Text2, Text3, Text4}, model_);
+    found_ = std::make_unique<invoiceSearch::FoundGrid>(this, session().workMonth.year(),
+                                                        invoiceSearch::Boxes{Text1, Text2, Text3, Text4}, model_);
     connect(DataGrid1, &ui::DataGrid::buttonClick, this, &frmDaoZhang::DataGrid1_ButtonClick);
 
     MonthView1 = ui::control<QCalendarWidget>(this, "MonthView1", 3600, 2400, 3900, 2700);
@@ -101,7 +103,7 @@ frmDaoZhang::~frmDaoZhang() = default;
 
 void frmDaoZhang::Form_Load()
 {
-    MonthView1->setSelectedDate(QDate::currentDate());
+    MonthView1->setSelectedDate(calendar::today());
 }
 
 void frmDaoZhang::Command2_Click()

@@ -9,9 +9,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/invoice_payment.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -119,10 +118,10 @@ void frmPLDZDJ::Command1_Click()
     }
     const int month = int(convert::intFloor(value));
     try {
-        const QString billingName = dataFiles::billing(Module1::gWorkMonth.year());
+        const QString billingName = dataFiles::billing(session().workMonth.year());
         if (!files::exists(files::dataFile(billingName)))
             throw invoicePayment::Error(QStringLiteral("没有%1年的开票数据：文件 %2 不存在。")
-                                            .arg(Module1::gWorkMonth.year())
+                                            .arg(session().workMonth.year())
                                             .arg(billingName));
         db::Connection billing(db::DataFile{billingName});
         // A voided invoice keeps its billing mark but has an empty number: there is nothing to register.
@@ -189,7 +188,7 @@ void frmPLDZDJ::Command2_Click()
         return text;
     };
     try {
-        invoicePayment::Writer writer(Module1::gWorkMonth.year());
+        invoicePayment::Writer writer(session().workMonth.year());
         for (int i = 0; i < listedCount_ && i < ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = ListView1->topLevelItem(i);
             const bool ticked = item->checkState(Enterprise) == Qt::Checked;

@@ -12,15 +12,14 @@
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/collection/pm22_exchange.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
-#include "qelv/core/invoice_payment.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/invoice_payment.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,8 +37,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <limits>
-
-using namespace Module1;
 
 namespace {
 
@@ -230,15 +227,15 @@ void frmWt::buildBrowser()
 void frmWt::Form_Load()
 {
     try {
-        const QString printFile = files::dataFile(dataFiles::monthCollections(gWorkMonth));
+        const QString printFile = files::dataFile(dataFiles::monthCollections(session().workMonth));
         if (!files::exists(printFile))
             files::copy(files::dataFile(QString::fromLatin1(dataFiles::collectionTemplate)), printFile);
-        if (!files::exists(files::dataFile(dataFiles::billing(gWorkMonth.year())))) {
+        if (!files::exists(files::dataFile(dataFiles::billing(session().workMonth.year())))) {
             ui::inform(QStringLiteral("没有数据!"), this);
             return;
         }
         loadList();
-        statusPanels::showSession(panels[1], panels[2], panels[3]);
+        statusPanels::showSession(session(), panels[1], panels[2], panels[3]);
     } catch (const std::exception& e) {
         ui::showError(e, this);
     }
@@ -247,8 +244,8 @@ void frmWt::Form_Load()
 void frmWt::loadList()
 {
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-    db::Connection billing(db::DataFile{dataFiles::billing(gWorkMonth.year())});
-    const int m = gWorkMonth.month();
+    db::Connection billing(db::DataFile{dataFiles::billing(session().workMonth.year())});
+    const int m = session().workMonth.month();
     const QString number = db::quoteIdentifier(QStringLiteral("M%1P").arg(m));
     const QString amount = db::quoteIdentifier(QStringLiteral("M%1M").arg(m));
     // The first invoice row of each enterprise, as a search from the top finds it.
@@ -376,7 +373,7 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
             item->setText(Password, password);
     };
     collection::DocumentGenerator generator(
-        collection::RunState::fromModule1(), callbacks, [this](const QString& description) {
+        collection::RunState::of(session()), callbacks, [this](const QString& description) {
             const bool notFound = description == pm22::Exchange::notFoundText();
             ui::msgBox(description, ui::Buttons::Ok, notFound ? ui::Icon::Information : ui::Icon::None,
                        QString::fromUtf8(ui::appTitle), this);
@@ -400,7 +397,7 @@ void frmWt::ShowCollectionDocuments()
     adoPrimaryRS_.reset();
     browserConn_.reset();
     lblStatus->clear();
-    browserConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthCollections(gWorkMonth)});
+    browserConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthCollections(session().workMonth)});
     QStringList columns;
     for (const char* c : kBrowserColumns)
         columns << QString::fromUtf8(c);
@@ -431,8 +428,8 @@ void frmWt::EditInvoiceNumber()
         return;
     try {
         row->setText(InvoiceNumber,
-                     collection::changeInvoiceNumber(gWorkMonth.year(), gWorkMonth.month(), row->text(Enterprise),
-                                                     row->text(InvoiceNumber), answer));
+                     collection::changeInvoiceNumber(session().workMonth.year(), session().workMonth.month(),
+                                                     row->text(Enterprise), row->text(InvoiceNumber), answer));
     } catch (const collection::NumberError& e) {
         ui::inform(e.description(), this);
     } catch (const invoicePayment::Stale& e) {
@@ -445,16 +442,19 @@ void frmWt::EditInvoiceNumber()
 
 void frmWt::PrintCollectionDocuments()
 {
-    printing_ = true;
-    collection::PrintCollectionDocuments(this, {Toolbar1});
-    printing_ = false;
-    raise();
-    activateWindow();
+    print(false);
 }
 
 void frmWt::PrintCollectionNonContinuous()
 {
-    // The report reads the flag when it is made; it is set back however the run ends.
-    const QScopedValueRollback singleSheets(gNonContinuousPrint, true);
-    PrintCollectionDocuments();
+    print(true);
+}
+
+void frmWt::print(bool singleSheets)
+{
+    printing_ = true;
+    collection::PrintCollectionDocuments(this, session(), singleSheets, {Toolbar1});
+    printing_ = false;
+    raise();
+    activateWindow();
 }

@@ -79,6 +79,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One print run of the documents, on single sheets or continuous stationery.
+    void print(bool singleSheets);
     void buildToolbar();
     void buildBrowser();
     void loadList();

@@ -1,8 +1,8 @@
 #include "qelv/collection/invoice_number.h"
 
 #include "platform/db/connection.h"
-#include "qelv/core/invoice_payment.h"
-#include "qelv/core/invoice_search.h"
+#include "qelv/domain/invoice_payment.h"
+#include "qelv/domain/invoice_search.h"
 
 namespace collection {
 

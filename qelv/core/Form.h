@@ -1,13 +1,22 @@
 #pragma once
-// A window of the program whose unload steps (Form_Unload) run exactly once, however it closes: its
-// close box, its own Close button or Esc, done(), the main window closing it, or its destruction
-// before it was ever shown (a subclass's destructor calls unloadOnce()).
+// A window of the program. It works under the session it opened under, whatever logins follow: its
+// lists, files, reports and commands are of that session's month (session()). When the current
+// session comes to differ from its own in month or invoice date, its caption says which month and
+// invoice date it still works on, so an open window never passes for one of the new month.
+//
+// Its unload steps (Form_Unload) run exactly once, however it closes: its close box, its own Close
+// button or Esc, done(), the main window closing it, or its destruction before it was ever shown (a
+// subclass's destructor calls unloadOnce()).
+#include "qelv/domain/session.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 
 class Form : public QDialog {
 public:
-    using QDialog::QDialog;
+    explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+    const Session& session() const { return session_; }
 
     virtual void Form_Unload() { }
 
@@ -33,6 +42,13 @@ protected:
         Form_Unload();
     }
 
+    bool event(QEvent* event) override;
+
 private:
+    // Adds or takes back the caption's note of the window's own month.
+    void markOwnMonth();
+
+    const Session session_;
+    QString captionNote_;
     bool unloaded_ = false;
 };

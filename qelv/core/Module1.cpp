@@ -1,21 +1,47 @@
 #include "qelv/core/Module1.h"
 
+#include "platform/calendar/calendar.h"
+
 namespace Module1 {
+
+namespace {
+Session& current()
+{
+    static Session s;
+    return s;
+}
+} // namespace
+
+const Session& session()
+{
+    return current();
+}
+
+void setSession(const Session& session)
+{
+    current() = session;
+    emit sessionEvents().changed();
+}
+
+void changeSession(const std::function<void(Session&)>& change)
+{
+    Session s = current();
+    change(s);
+    setSession(s);
+}
+
+SessionEvents& sessionEvents()
+{
+    static SessionEvents events;
+    return events;
+}
 
 void setStartupDefaults()
 {
-    gNonContinuousPrint = false;
-    gWorkMonth = QDate::currentDate();
-    gInvoiceDate = QDate::currentDate();
-    gUserName.clear();
-    gPayeeName.clear();
-    gPayeeAccount.clear();
-    gCollectionId.clear();
-    gPayeeBank = QStringLiteral("农行");
-    gOrgName.clear();
-    gLateFeeOn = false;
-    gLateFeeStartDays = 0;
-    gLateFeeRate = 0.0f;
+    Session s;
+    s.workMonth = calendar::today();
+    s.invoiceDate = calendar::today();
+    setSession(s);
 }
 
 } // namespace Module1

@@ -4,9 +4,8 @@
 #include "platform/db/related_recordsets.h"
 #include "platform/files/files.h"
 #include "platform/report/report_data.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <QDate>
 #include <array>
@@ -70,10 +69,9 @@ struct DataEnv::Impl {
     std::array<std::unique_ptr<db::Connection>, 4> connections;
 };
 
-DataEnv::DataEnv()
+DataEnv::DataEnv(const QDate& month)
     : d(std::make_unique<Impl>())
 {
-    const QDate month = Module1::gWorkMonth;
     for (std::size_t i = 0; i < kConnections.size(); ++i) {
         const QString ofMonth = kConnections[i].monthFile(month);
         // The test and the connection both go through the data folder, so they name the same file.
@@ -142,10 +140,10 @@ std::unique_ptr<report::RowSource> DataEnv::command(const QString& name)
     throw Error(QStringLiteral("数据环境中没有命令：%1").arg(name));
 }
 
-DataEnv& DataEnv::load()
+DataEnv& DataEnv::load(const QDate& workMonth)
 {
     if (!gLoaded)
-        gLoaded = new DataEnv;
+        gLoaded = new DataEnv(workMonth);
     return *gLoaded;
 }
 

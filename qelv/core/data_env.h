@@ -6,6 +6,7 @@
 // and unloads it on every way out, so the next print makes a new one for the month valid then.
 #include "platform/error/error.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -26,8 +27,9 @@ public:
         using platform::Error::Error;
     };
 
-    // Chooses the four files for Module1::gWorkMonth, in the order Conn, Conn2, conn3, Conn4.
-    DataEnv();
+    // Chooses the four files for the operating month `workMonth` (its print files, its year's billing
+    // file), in the order Conn, Conn2, conn3, Conn4.
+    explicit DataEnv(const QDate& workMonth);
     ~DataEnv();
     DataEnv(const DataEnv&) = delete;
     DataEnv& operator=(const DataEnv&) = delete;
@@ -48,16 +50,16 @@ public:
     // are read only through their parent (Error otherwise).
     std::unique_ptr<report::RowSource> command(const QString& name);
 
-    // The one loaded instance, made and initialised by load() when there is none.
-    static DataEnv& load();
+    // The one loaded instance, made and initialised for `workMonth` by load() when there is none.
+    static DataEnv& load(const QDate& workMonth);
     static void unload();
     static bool isLoaded();
 
     // Loads the environment for as long as it lives and unloads it however the scope is left.
     class Loaded {
     public:
-        Loaded()
-            : env_(load())
+        explicit Loaded(const QDate& workMonth)
+            : env_(load(workMonth))
         {
         }
         ~Loaded() { unload(); }

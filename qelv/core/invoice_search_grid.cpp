@@ -3,14 +3,15 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/recordset_model.h"
-#include "qelv/core/invoice_search.h"
+#include "qelv/domain/invoice_search.h"
 
 #include <QLineEdit>
 
 namespace invoiceSearch {
 
-FoundGrid::FoundGrid(QWidget* window, const Boxes& boxes, ui::RecordsetModel* model)
+FoundGrid::FoundGrid(QWidget* window, int operatingYear, const Boxes& boxes, ui::RecordsetModel* model)
     : window_(window),
+      operatingYear_(operatingYear),
       boxes_(boxes),
       model_(model)
 {
@@ -25,7 +26,8 @@ FoundGrid::~FoundGrid()
 bool FoundGrid::find()
 {
     try {
-        Search found = search(boxes_.year->text(), boxes_.number->text(), boxes_.name->text(), boxes_.month->text());
+        Search found = search(operatingYear_, boxes_.year->text(), boxes_.number->text(), boxes_.name->text(),
+                              boxes_.month->text());
         if (!found.refusal.isEmpty()) {
             ui::inform(found.refusal, window_);
             return false;

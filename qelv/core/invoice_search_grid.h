@@ -4,7 +4,7 @@
 // stands for, as the payment writer takes it. The year's billing file stays open while its rows show.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 
 #include <QVariant>
 #include <memory>
@@ -31,8 +31,9 @@ struct Boxes {
 
 class FoundGrid {
 public:
-    // The window's search boxes and its grid's model, whose errors show over the window.
-    FoundGrid(QWidget* window, const Boxes& boxes, ui::RecordsetModel* model);
+    // The window's search boxes and its grid's model, whose errors show over the window; an empty year
+    // box searches `operatingYear`, the window's own.
+    FoundGrid(QWidget* window, int operatingYear, const Boxes& boxes, ui::RecordsetModel* model);
     ~FoundGrid();
     FoundGrid(const FoundGrid&) = delete;
     FoundGrid& operator=(const FoundGrid&) = delete;
@@ -50,6 +51,7 @@ public:
 
 private:
     QWidget* window_;
+    int operatingYear_;
     Boxes boxes_;
     ui::RecordsetModel* model_;
     std::unique_ptr<db::Connection> billing_;

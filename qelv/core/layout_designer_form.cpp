@@ -5,8 +5,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +105,7 @@ void DesignerForm::rebuildFromGrid(RebuildTables rebuild)
     requireOpen(conn_ != nullptr);
     writeGridEdit(*DataGrid1, rs_.get());
     rebuild(
-        *conn_, Module1::gWorkMonth,
+        *conn_, session().workMonth,
         [this](const QString& question) { return ui::askYesNo(question, QString::fromUtf8(ui::appTitle), this); },
         messageBoxSink(this));
 }

@@ -9,7 +9,7 @@
 #include "qelv/core/Form.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/layout_canvas.h"
-#include "qelv/core/print_file_rebuild.h"
+#include "qelv/domain/print_file_rebuild.h"
 
 #include <QDate>
 #include <QList>

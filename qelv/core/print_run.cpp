@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -21,6 +22,7 @@ namespace printRun {
 namespace {
 
 bool gRunning = false;
+const report::Document* gPrinting = nullptr;
 
 // Refuses the printing window's closing while the run lasts, by its close box or by Esc, which a dialog
 // takes as a rejection: its handlers are still running under it.
@@ -131,6 +133,13 @@ bool running()
     return gRunning;
 }
 
+namespace testing {
+const report::Document* printing()
+{
+    return gPrinting;
+}
+} // namespace testing
+
 QString busyText()
 {
     return QStringLiteral("正在打印，请等打印完成后再试。");
@@ -190,6 +199,7 @@ Outcome run(const Request& request)
 
     try {
         const report::Document document = request.render ? request.render() : report::Document{};
+        const QScopedValueRollback printing(gPrinting, &document);
         if (request.record)
             request.record();
         report::PrintJobs jobs;

@@ -66,4 +66,10 @@ bool running();
 // The message of a print refused while another waits.
 QString busyText();
 
+namespace testing {
+// The document the run going on prints, as rendered; null while none is rendered. For tests that look
+// at a print while it waits for the printer.
+const report::Document* printing();
+} // namespace testing
+
 } // namespace printRun

@@ -2,7 +2,6 @@
 
 #include "platform/convert/convert.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
 
 namespace statusPanels {
 
@@ -23,11 +22,11 @@ QStatusBar* make(QWidget* window, double top, double width, QLabel** panels, int
     return bar;
 }
 
-void showSession(QLabel* user, QLabel* invoiceDate, QLabel* workMonth)
+void showSession(const Session& session, QLabel* user, QLabel* invoiceDate, QLabel* workMonth)
 {
-    user->setText(QStringLiteral("用户:") + Module1::gUserName);
-    invoiceDate->setText(QStringLiteral("开票日期:") + convert::formatIsoDate(Module1::gInvoiceDate));
-    workMonth->setText(QStringLiteral("操作月份:") + convert::formatYearMonth(Module1::gWorkMonth));
+    user->setText(QStringLiteral("用户:") + session.userName);
+    invoiceDate->setText(QStringLiteral("开票日期:") + convert::formatIsoDate(session.invoiceDate));
+    workMonth->setText(QStringLiteral("操作月份:") + convert::formatYearMonth(session.workMonth));
 }
 
 } // namespace statusPanels

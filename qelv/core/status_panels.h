@@ -1,6 +1,8 @@
 #pragma once
 // The status bar along the foot of the run windows: sunken panels named panel1, panel2, …, the first
 // saying "状态".
+#include "qelv/domain/session.h"
+
 #include <QLabel>
 #include <QStatusBar>
 #include <array>
@@ -19,6 +21,6 @@ QStatusBar* make(QWidget* window, double top, double width, std::array<QLabel*, 
 }
 
 // The operator, the invoice date and the operating month of the session, in panels 2 to 4.
-void showSession(QLabel* user, QLabel* invoiceDate, QLabel* workMonth);
+void showSession(const Session& session, QLabel* user, QLabel* invoiceDate, QLabel* workMonth);
 
 } // namespace statusPanels

@@ -10,10 +10,10 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/assessment/formula_tokens.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/capitals.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/capitals.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QHash>
 #include <QVariant>

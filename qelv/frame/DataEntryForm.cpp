@@ -6,9 +6,9 @@
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/twips.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/key_preview.h"
 #include "qelv/core/navigation.h"
+#include "qelv/domain/data_files.h"
 
 #include <QApplication>
 #include <QCloseEvent>

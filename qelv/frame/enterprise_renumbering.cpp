@@ -3,8 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QStringList>
 

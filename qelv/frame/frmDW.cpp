@@ -1,6 +1,6 @@
 #include "qelv/frame/frmDW.h"
 
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include "platform/error/error.h"
 #include "platform/ui/controls.h"

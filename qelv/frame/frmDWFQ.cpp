@@ -1,6 +1,6 @@
 #include "qelv/frame/frmDWFQ.h"
 
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 const DataEntryForm::Design& frmDWFQ::design()
 {

@@ -1,6 +1,6 @@
 #include "qelv/frame/frmHBJ.h"
 
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
@@ -43,16 +43,11 @@ void frmHBJ::Form_Unload()
         r.moveFirst();
         if (r.isEOF())
             return;
-        // A field left empty keeps the value the variable had, as at login.
-        auto take = [&r](const char* field, QString& target) {
-            const QString text = ui::fieldText(r.value(QString::fromLatin1(field)));
-            if (!text.isEmpty())
-                target = text;
-        };
-        take("DanWeiMingCheng", Module1::gPayeeName);
-        take("ZhangHao", Module1::gPayeeAccount);
-        take("KaiHuYingHang", Module1::gPayeeBank);
-        take("WeiTuoID", Module1::gCollectionId);
+        // A field left empty keeps the payee's value, as at login; windows opened from now on collect
+        // for the payee as saved.
+        Module1::changeSession([&r](Session& s) {
+            s.payee = payeeFromRow(s.payee, [&r](const QString& field) { return ui::fieldText(r.value(field)); });
+        });
     } catch (const std::exception& e) {
         ui::showError(e, this);
     }

@@ -1,5 +1,6 @@
 #include "qelv/frame/frmLogin.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -7,13 +8,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-using namespace Module1;
 
 frmLogin::frmLogin(QWidget* owner)
     : QDialog(owner, ui::fixedDialogFlags)
@@ -68,7 +67,7 @@ QString frmLogin::proposedWorkMonth(const QDate& today)
 
 void frmLogin::Form_Load()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = calendar::today();
     Text1->setText(proposedInvoiceDate(today));
     Text2->setText(proposedWorkMonth(today));
     txtUserName->setText(qEnvironmentVariable("USER"));
@@ -95,24 +94,20 @@ void frmLogin::cmdOK_Click()
 
         LoginAccepted = true;
         hide();
-        gUserName = user->value(QStringLiteral("UserName")).toString();
-        gWorkMonth = workMonth;
-        gInvoiceDate = invoiceDate;
+        Module1::changeSession([&](Session& s) {
+            s.userName = user->value(QStringLiteral("UserName")).toString();
+            s.workMonth = workMonth;
+            s.invoiceDate = invoiceDate;
+        });
 
         auto payee = conn.openRecordset(QStringLiteral("Select * from hbj"), {}, db::LockType::ReadOnly);
         if (payee->isEOF()) {
             ui::inform(QStringLiteral("委托收款单位内容不存在！请填写。"), this);
         } else {
-            // A field left empty keeps the value the variable had.
-            auto take = [&](const char* field, QString& target) {
-                const QVariant v = payee->value(QString::fromLatin1(field));
-                if (!v.isNull() && !v.toString().isEmpty())
-                    target = v.toString();
-            };
-            take("DanWeiMingCheng", gPayeeName);
-            take("ZhangHao", gPayeeAccount);
-            take("KaiHuYingHang", gPayeeBank);
-            take("WeiTuoID", gCollectionId);
+            // A field left empty keeps the payee's value as it was.
+            Module1::changeSession([&](Session& s) {
+                s.payee = payeeFromRow(s.payee, [&](const QString& field) { return payee->value(field); });
+            });
         }
         done(QDialog::Accepted);
     } catch (const std::exception& e) {

@@ -8,9 +8,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/status_panels.h"
 #include "qelv/core/window_registry.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/frame/frmAbout.h"
 #include "qelv/frame/frmLogin.h"
 
@@ -26,8 +26,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
-
-using namespace Module1;
 
 namespace {
 
@@ -304,16 +302,19 @@ void frmMain::Form_Load()
 
         writeStatusPanels();
 
-        gOrgName = settings::get(QStringLiteral("DanWeiMingCheng"), QString());
-        setWindowTitle(gOrgName.isEmpty() ? QString::fromUtf8(ui::appTitle)
-                                          : QString::fromUtf8(ui::appTitle) + QStringLiteral("   ") + gOrgName);
+        const QString orgName = settings::get(QStringLiteral("DanWeiMingCheng"), QString());
+        Module1::changeSession([&orgName](Session& s) { s.orgName = orgName; });
+        setWindowTitle(orgName.isEmpty() ? QString::fromUtf8(ui::appTitle)
+                                         : QString::fromUtf8(ui::appTitle) + QStringLiteral("   ") + orgName);
 
         db::Connection conn(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
         auto rs = conn.openRecordset(QStringLiteral("Select * from znj"), {}, db::LockType::ReadOnly);
         if (!rs->isEOF()) {
-            gLateFeeOn = rs->value(QStringLiteral("ZhiNaJinXiTong")).toBool();
-            gLateFeeStartDays = convert::toInt16(convert::toDouble(rs->value(QStringLiteral("QiShiTianShu"))));
-            gLateFeeRate = static_cast<float>(convert::toDouble(rs->value(QStringLiteral("BiLi"))));
+            LateFeeTerms terms;
+            terms.on = rs->value(QStringLiteral("ZhiNaJinXiTong")).toBool();
+            terms.graceDays = convert::toInt16(convert::toDouble(rs->value(QStringLiteral("QiShiTianShu"))));
+            terms.dailyRate = static_cast<float>(convert::toDouble(rs->value(QStringLiteral("BiLi"))));
+            Module1::changeSession([&terms](Session& s) { s.lateFee = terms; });
         }
     } catch (const std::exception& e) {
         ui::showError(e, this);
@@ -322,7 +323,7 @@ void frmMain::Form_Load()
 
 void frmMain::writeStatusPanels()
 {
-    statusPanels::showSession(panels[1], panels[2], panels[3]);
+    statusPanels::showSession(Module1::session(), panels[1], panels[2], panels[3]);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -5,8 +5,8 @@
 #include "platform/ui/twips.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/compaction.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/version.h"
+#include "qelv/domain/data_files.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -31,7 +31,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double pt,
 } // namespace
 
 frmSplash::frmSplash(QWidget* owner)
-    : QDialog(owner, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QDialog(owner, Qt::SplashScreen | Qt::FramelessWindowHint),
+      workMonth_(Module1::session().workMonth)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -78,7 +79,7 @@ void frmSplash::Form_Load()
 
 void frmSplash::CompactAllDatabases()
 {
-    for (const QString& name : dataFiles::compactedAtStartup(Module1::gWorkMonth)) {
+    for (const QString& name : dataFiles::compactedAtStartup(workMonth_)) {
         try {
             compaction::compactDataFile(name, QString::fromLatin1(dataFiles::compactionTransient), this);
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 // The splash window between login and main window; its loading compacts the main data files.
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
 
@@ -30,5 +31,6 @@ public:
 private:
     void CompactAllDatabases();
     void Timer1_Timer();
+    QDate workMonth_; // the login's, whose month files are compacted
     bool startupDone_ = false;
 };

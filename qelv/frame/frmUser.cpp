@@ -1,7 +1,7 @@
 #include "qelv/frame/frmUser.h"
 
 #include "platform/error/error.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QLineEdit>
 

@@ -7,12 +7,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/key_preview.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/typed_keys.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/frame/enterprise_renumbering.h"
 
 #include <QAbstractItemView>
@@ -134,7 +133,7 @@ void frmXGDWWBH::showAgain(const QString& number)
 void frmXGDWWBH::Command1_Click()
 {
     trapped([this] {
-        billingControl::ensureYearFile(Module1::gWorkMonth.year());
+        billingControl::ensureYearFile(session().workMonth.year());
         const QString newNumber =
             ui::inputBox(QStringLiteral("输入单位编号"), QStringLiteral("单位编号"), QString(), this);
         if (newNumber.isEmpty())
@@ -146,7 +145,7 @@ void frmXGDWWBH::Command1_Click()
         }
         const QString oldNumber = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (newNumber != oldNumber) {
-            enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber, Module1::gWorkMonth.year());
+            enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber, session().workMonth.year());
             showAgain(newNumber);
         }
         settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("1"));
@@ -156,11 +155,11 @@ void frmXGDWWBH::Command1_Click()
 void frmXGDWWBH::Command3_Click()
 {
     trapped([this] {
-        billingControl::ensureYearFile(Module1::gWorkMonth.year());
+        billingControl::ensureYearFile(session().workMonth.year());
         const QString number = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (!ui::askYesNo(QStringLiteral("删除单位编号为 %1 记录").arg(number), QStringLiteral("删除记录"), this))
             return;
-        enterpriseRenumbering::removeData(*conn_, number, Module1::gWorkMonth.year());
+        enterpriseRenumbering::removeData(*conn_, number, session().workMonth.year());
     });
 }
 

@@ -7,7 +7,7 @@
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/twips.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-using namespace Module1;
 
 namespace {
 
@@ -122,9 +120,12 @@ void frmZNJ::Form_Unload()
         // Leaving the row writes what the controls hold; coming back reads it as saved.
         r.moveNext();
         r.moveFirst();
-        gLateFeeOn = convert::toDouble(r.value(QStringLiteral("ZhiNaJinXiTong"))) != 0;
-        gLateFeeStartDays = convert::toInt16(convert::toDouble(r.value(QStringLiteral("QiShiTianShu"))));
-        gLateFeeRate = static_cast<float>(convert::toDouble(r.value(QStringLiteral("BiLi"))));
+        // Windows opened from now on charge late fees as saved; those open keep their terms.
+        Module1::changeSession([&r](Session& s) {
+            s.lateFee.on = convert::toDouble(r.value(QStringLiteral("ZhiNaJinXiTong"))) != 0;
+            s.lateFee.graceDays = convert::toInt16(convert::toDouble(r.value(QStringLiteral("QiShiTianShu"))));
+            s.lateFee.dailyRate = static_cast<float>(convert::toDouble(r.value(QStringLiteral("BiLi"))));
+        });
     } catch (const std::exception& e) {
         ui::showError(e, this);
     }

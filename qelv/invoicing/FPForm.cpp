@@ -4,8 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/prepared.h"
 #include "platform/report/report_data.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 namespace invoicing {
 
@@ -134,10 +133,10 @@ FPForm::FPForm()
     section(QStringLiteral("PageFooter")).controls = {dot};
 }
 
-void FPForm::DataReport_Initialize()
+void FPForm::DataReport_Initialize(bool nonContinuous)
 {
     db::Connection layoutFile(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-    applyLayout(InvoiceLayout::read(layoutFile), Module1::gNonContinuousPrint);
+    applyLayout(InvoiceLayout::read(layoutFile), nonContinuous);
 }
 
 void FPForm::applyLayout(const InvoiceLayout& layout, bool nonContinuous)

@@ -32,10 +32,10 @@ public:
     // ReportFooter; the font "宋体" at 9 points, where the machine has it.
     FPForm();
 
-    // Lays the report out from the layout file, with the gap when Module1::gNonContinuousPrint is set.
+    // Lays the report out from the layout file, with the gap on single sheets (`nonContinuous`).
     // Throws on the first thing it cannot lay out (no band limits or paper row, a picture of size zero,
     // a field without a name, a gap beyond 16 bits, a 21st field of a band); what was set before stays.
-    void DataReport_Initialize();
+    void DataReport_Initialize(bool nonContinuous);
     // The same from a layout already read.
     void applyLayout(const InvoiceLayout& layout, bool nonContinuous);
 

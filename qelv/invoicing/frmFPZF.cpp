@@ -6,7 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/recordset_model.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -44,7 +44,8 @@ frmFPZF::frmFPZF(QWidget* owner)
     DataGrid1 = ui::control<ui::DataGrid>(Frame2, "DataGrid1", 120, 1080, 7320, 2820);
     model_ = new ui::RecordsetModel(this);
     // Read-only: the grid shows the invoice, and voiding writes through the payment writer.
-    found_ = std::make_unique<invoiceSearch::FoundGrid>(this, invoiceSearch::Boxes{Text1, Text2, Text3, Text4}, model_);
+    found_ = std::make_unique<invoiceSearch::FoundGrid>(this, session().workMonth.year(),
+                                                        invoiceSearch::Boxes{Text1, Text2, Text3, Text4}, model_);
     DataGrid1->setRecordsetModel(model_);
 
     Command1 = ui::control<QPushButton>(this, "Command1", 3720, 690, 1095, 375, QStringLiteral("查找"));

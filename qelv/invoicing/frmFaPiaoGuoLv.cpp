@@ -4,7 +4,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,8 +31,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, d
 
 } // namespace
 
-frmFaPiaoGuoLv::frmFaPiaoGuoLv(QWidget* owner)
-    : QDialog(owner, ui::fixedDialogFlags)
+frmFaPiaoGuoLv::frmFaPiaoGuoLv(int month, QWidget* owner)
+    : QDialog(owner, ui::fixedDialogFlags),
+      month_(month)
 {
     ui::setUpFixedDialog(this,
                          {.formName = formName,
@@ -89,7 +89,7 @@ void frmFaPiaoGuoLv::OKButton_Click()
     const invoicing::FilterRow first{Combo1[0]->currentText(), Combo2[0]->currentText(), Text1[0]->text()};
     const invoicing::FilterRow second{Combo1[1]->currentText(), Combo2[1]->currentText(), Text1[1]->text()};
     try {
-        Filter = invoicing::buildListCondition(first, Combo3->currentText(), second, Module1::gWorkMonth.month());
+        Filter = invoicing::buildListCondition(first, Combo3->currentText(), second, month_);
     } catch (const invoicing::FilterInputError& e) {
         // The dialog stays open for the operator to pick an item of the list.
         ui::msgBox(e.description(), ui::Buttons::Ok, ui::Icon::Warning, QString::fromUtf8(ui::appTitle), this);

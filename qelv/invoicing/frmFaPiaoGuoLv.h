@@ -16,7 +16,8 @@ class frmFaPiaoGuoLv : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* formName = "frmFaPiaoGuoLv";
-    explicit frmFaPiaoGuoLv(QWidget* owner = nullptr);
+    // The filter of the list of `month` (1 to 12), whose invoice number column it names.
+    explicit frmFaPiaoGuoLv(int month, QWidget* owner = nullptr);
 
     // True after "过滤" or "取消过滤"; false after "取消", the close box, and until then.
     bool FilterAccepted = false;
@@ -40,4 +41,6 @@ public:
 
 private:
     void Form_Load();
+
+    int month_;
 };

@@ -9,18 +9,17 @@
 #include "platform/ui/field_binding.h"
 #include "platform/ui/recordset_model.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/amount_digits.h"
 #include "qelv/core/data_env.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/enterprise_list.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
-#include "qelv/core/generation_run.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/amount_digits.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/due_enterprises.h"
 #include "qelv/invoicing/frmFaPiaoGuoLv.h"
@@ -39,8 +38,6 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <optional>
-
-using namespace Module1;
 
 namespace {
 
@@ -78,11 +75,6 @@ const double previewLeft = 4740;
 const double designedWidth = 13200;
 
 const char* const noPreview = "还没有显示发票：请先按“显示发票”。";
-
-QString sameMonthText(const QDate& d)
-{
-    return convert::formatYearMonth(d);
-}
 
 } // namespace
 
@@ -183,10 +175,9 @@ double frmPJSCDY::buildPreview()
 
 void frmPJSCDY::Form_Load()
 {
-    loadedMonth_ = gWorkMonth;
-    if (!invoicing::EnsureMonthFile(gWorkMonth, messageBoxSink(this)))
+    if (!invoicing::EnsureMonthFile(session().workMonth, messageBoxSink(this)))
         return;
-    if (!files::exists(files::dataFile(dataFiles::billing(gWorkMonth.year())))) {
+    if (!files::exists(files::dataFile(dataFiles::billing(session().workMonth.year())))) {
         ui::inform(QStringLiteral("没有数据!"), this);
         return;
     }
@@ -196,16 +187,16 @@ void frmPJSCDY::Form_Load()
         ui::showError(e, this);
         return;
     }
-    statusPanels::showSession(panels[1], panels[2], panels[3]);
+    statusPanels::showSession(session(), panels[1], panels[2], panels[3]);
 }
 
 void frmPJSCDY::LoadDueEnterprises(const invoicing::ListCondition& filter)
 {
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-    db::Connection billing(db::DataFile{dataFiles::billing(gWorkMonth.year())});
+    db::Connection billing(db::DataFile{dataFiles::billing(session().workMonth.year())});
     QList<enterpriseList::Row> rows;
     for (const invoicing::DueEnterprise& d :
-         invoicing::dueEnterprises(enterprises, billing, gWorkMonth.month(), filter))
+         invoicing::dueEnterprises(enterprises, billing, session().workMonth.month(), filter))
         rows << enterpriseList::Row{d.number, d.name, {d.invoiceNumber.toString()}};
     ListedCount = enterpriseList::fill(ListView1, rows);
 }
@@ -217,7 +208,7 @@ QString frmPJSCDY::rowKey(int row) const
 
 void frmPJSCDY::ApplyListFilter()
 {
-    frmFaPiaoGuoLv dialog(this);
+    frmFaPiaoGuoLv dialog(session().workMonth.month(), this);
     dialog.exec();
     if (!dialog.FilterAccepted)
         return;
@@ -244,16 +235,6 @@ void frmPJSCDY::Toolbar1_ButtonClick(const QString& key)
         close();
 }
 
-bool frmPJSCDY::listIsCurrent()
-{
-    if (gWorkMonth.year() == loadedMonth_.year() && gWorkMonth.month() == loadedMonth_.month())
-        return true;
-    ui::msgBox(QStringLiteral("本窗口的单位列表是 %1 的，现在的操作月份是 %2。请关闭本窗口，再重新打开。")
-                   .arg(sameMonthText(loadedMonth_), sameMonthText(gWorkMonth)),
-               ui::Buttons::Ok, ui::Icon::Warning, QString::fromUtf8(ui::appTitle), this);
-    return false;
-}
-
 void frmPJSCDY::GenerateInvoices(bool selectedOnly)
 {
     // The print waiting for the printer has read these invoices and is about to record them.
@@ -262,8 +243,6 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
         return;
     }
     if (ListedCount <= 0)
-        return;
-    if (!listIsCurrent())
         return;
     QList<invoicing::ListedEnterprise> list;
     for (const enterpriseList::Listed& row : enterpriseList::listed(ListView1, ListedCount))
@@ -280,8 +259,8 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
         progress->close();
     };
     try {
-        auto runFiles = invoicing::RunFiles::open(gWorkMonth);
-        invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::fromModule1(),
+        auto runFiles = invoicing::RunFiles::open(session().workMonth);
+        invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::of(session()),
                                               [this, progress](int position, int count, int taken) {
                                                   ProgressBar1->setValue(generationRun::percent(position, count));
                                                   progress->setText(QStringLiteral("正在生成发票 %1").arg(taken));
@@ -299,15 +278,15 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
 
 void frmPJSCDY::PrintInvoicesNonContinuous()
 {
-    // The report reads the flag when it is laid out; it is False again however the run ends.
-    struct SingleSheets {
-        SingleSheets() { gNonContinuousPrint = true; }
-        ~SingleSheets() { gNonContinuousPrint = false; }
-    } singleSheets;
-    PrintInvoicesContinuous();
+    printInvoices(true);
 }
 
 void frmPJSCDY::PrintInvoicesContinuous()
+{
+    printInvoices(false);
+}
+
+void frmPJSCDY::printInvoices(bool singleSheets)
 {
     if (printRun::running()) {
         ui::inform(printRun::busyText(), this);
@@ -329,12 +308,10 @@ void frmPJSCDY::PrintInvoicesContinuous()
         }
     } atEnd{this, progress};
 
-    if (!listIsCurrent())
-        return;
     // Without a layout to print with nothing is asked.
     std::optional<invoicing::PrintLayout> layout;
     try {
-        layout = invoicing::checkPrintLayout(gNonContinuousPrint);
+        layout = invoicing::checkPrintLayout(singleSheets);
     } catch (const std::exception& e) {
         ui::showError(e, this);
         return;
@@ -360,7 +337,7 @@ void frmPJSCDY::PrintInvoicesContinuous()
         return;
     }
 
-    const invoicing::RunState state = invoicing::RunState::fromModule1();
+    const invoicing::RunState state = invoicing::RunState::of(session());
     std::optional<invoicing::InvoicePrint> plan;
     std::unique_ptr<invoicing::InvoiceRecords> records;
     try {
@@ -376,10 +353,10 @@ void frmPJSCDY::PrintInvoicesContinuous()
     const QStringList enterprises = plan->enterprises();
     printRun::Request request;
     request.paper = plan->paper;
-    request.render = [&enterprises] {
-        DataEnv::Loaded env;
+    request.render = [&enterprises, &state, singleSheets] {
+        DataEnv::Loaded env(state.workMonth);
         invoicing::FPForm report;
-        report.DataReport_Initialize();
+        report.DataReport_Initialize(singleSheets);
         return report.renderInvoices(env->connection(QStringLiteral("Conn")), enterprises);
     };
     request.record = [&records] { records->write(); };
@@ -426,7 +403,7 @@ void frmPJSCDY::ShowGeneratedInvoices()
     linesModel_->setRecordset(nullptr);
     preview_.reset();
     previewConn_.reset();
-    previewConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthInvoices(gWorkMonth)});
+    previewConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthInvoices(session().workMonth)});
     preview_ = std::make_unique<db::RelatedRecordsets>(
         *previewConn_,
         db::Relation{QStringLiteral("select * from KPDW Order by DanWeiBianHao"),

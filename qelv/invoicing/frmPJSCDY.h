@@ -70,10 +70,9 @@ private:
     void buildToolbar(double width);
     // Lays the preview out; returns the window's width in twips, which its invoice lines need.
     double buildPreview();
-    // False, after saying so, when the operating month is no longer the one the list was loaded for.
-    bool listIsCurrent();
+    // One print run over a typed range of numbers, on single sheets or continuous stationery.
+    void printInvoices(bool singleSheets);
 
-    QDate loadedMonth_;
     std::unique_ptr<db::Connection> previewConn_;
     std::unique_ptr<db::RelatedRecordsets> preview_;
     ui::FieldBinding* binding_;

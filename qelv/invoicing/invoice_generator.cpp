@@ -3,12 +3,12 @@
 #include "platform/convert/convert.h"
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
-#include "qelv/core/amount_digits.h"
-#include "qelv/core/capitals.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/fee_items.h"
-#include "qelv/core/late_fee_ledger.h"
-#include "qelv/core/late_fee_marks.h"
+#include "qelv/domain/amount_digits.h"
+#include "qelv/domain/capitals.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/fee_items.h"
+#include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/late_fee_marks.h"
 #include "qelv/invoicing/invoice_layout.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // its header row in KPDW. No widget: the window gives the list, the shared state, the files and a
 // progress callback, and shows what comes back.
 #include "platform/db/connection.h"
-#include "qelv/core/generation_run.h"
+#include "qelv/domain/generation_run.h"
 
 #include <QDate>
 #include <QList>

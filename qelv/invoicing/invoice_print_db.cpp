@@ -3,8 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/print_file_rebuild.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/print_file_rebuild.h"
 
 #include <QVariant>
 #include <exception>

@@ -4,7 +4,7 @@
 // row per invoice) and MX (its lines), whose columns follow the field names of the invoice layout.
 #include "platform/db/schema.h"
 #include "qelv/core/error_sink.h"
-#include "qelv/core/print_file_rebuild.h"
+#include "qelv/domain/print_file_rebuild.h"
 #include "qelv/invoicing/invoice_layout.h"
 
 #include <QDate>

@@ -4,8 +4,8 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/lookup_indexes.h"
 #include "qelv/invoicing/FPForm.h"
 
 #include <QSet>

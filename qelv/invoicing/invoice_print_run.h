@@ -7,8 +7,8 @@
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
-#include "qelv/core/late_fee_ledger.h"
 #include "qelv/core/print_run.h"
+#include "qelv/domain/late_fee_ledger.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_layout.h"
 

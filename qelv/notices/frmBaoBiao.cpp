@@ -6,7 +6,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/notices/frmCXTJ.h"
 #include "qelv/notices/statistics_condition.h"
@@ -16,8 +15,6 @@
 
 #include <QFont>
 #include <QPushButton>
-
-using namespace Module1;
 
 namespace {
 
@@ -59,7 +56,7 @@ frmBaoBiao::frmBaoBiao(QWidget* owner)
     setModal(false);
     ui::clientSizeTwips(this, 10170, 6600);
 
-    grid_ = std::make_unique<statistics::StatisticsGrid>(this, gridColumns());
+    grid_ = std::make_unique<statistics::StatisticsGrid>(this, session().workMonth.year(), gridColumns());
     DataGrid1 = grid_->grid();
     DataGrid1->setFont(QFont(QStringLiteral("宋体")));
     ui::placeTwips(DataGrid1, 30, 30, 8385, 6465);
@@ -85,7 +82,8 @@ db::Recordset* frmBaoBiao::gridRows() const
 
 void frmBaoBiao::Command1_Click()
 {
-    if (statistics::BuildStatisticsTable(gWorkMonth.year(), statistics::MonthCount::Covered, messageBoxSink(this)))
+    if (statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Covered,
+                                         messageBoxSink(this)))
         Command2->setEnabled(true);
 }
 
@@ -117,7 +115,7 @@ void frmBaoBiao::Command2_Click()
 
 void frmBaoBiao::Command3_Click()
 {
-    statistics::PrintReport(this, {Command1, Command2, Command3, Command4}, conditionText_);
+    statistics::PrintReport(this, session(), {Command1, Command2, Command3, Command4}, conditionText_);
     raise();
     activateWindow();
 }

@@ -8,15 +8,14 @@
 #include "platform/ui/field_binding.h"
 #include "platform/ui/recordset_model.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/enterprise_list.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
-#include "qelv/core/generation_run.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
 #include "qelv/notices/notice_reports.h"
 
 #include <QCloseEvent>
@@ -29,8 +28,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-
-using namespace Module1;
 
 namespace {
 
@@ -142,15 +139,15 @@ void frmCSTZ::buildBrowser()
 void frmCSTZ::Form_Load()
 {
     try {
-        const QString printFile = files::dataFile(dataFiles::monthNotices(gWorkMonth));
+        const QString printFile = files::dataFile(dataFiles::monthNotices(session().workMonth));
         if (!files::exists(printFile))
             files::copy(files::dataFile(QString::fromLatin1(dataFiles::noticeTemplate)), printFile);
-        if (!files::exists(files::dataFile(dataFiles::billing(gWorkMonth.year())))) {
+        if (!files::exists(files::dataFile(dataFiles::billing(session().workMonth.year())))) {
             ui::inform(QStringLiteral("没有数据!"), this);
             return;
         }
         loadList();
-        statusPanels::showSession(panels[1], panels[2], panels[3]);
+        statusPanels::showSession(session(), panels[1], panels[2], panels[3]);
         db::Connection setUp(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
         if (!notices::NoticeTexts::read(setUp, &BaseTexts))
             ui::inform(QStringLiteral("通知的基本内容为空！请设置。"), this);
@@ -162,7 +159,7 @@ void frmCSTZ::Form_Load()
 void frmCSTZ::loadList()
 {
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-    db::Connection billing(db::DataFile{dataFiles::billing(gWorkMonth.year())});
+    db::Connection billing(db::DataFile{dataFiles::billing(session().workMonth.year())});
     QHash<QString, QString> names; // the first row of each number, as a search from the top finds it
     auto dw = enterprises.openRecordset(QStringLiteral("Select DanWeiBianHao,DanWeiQuangCheng From dw "), {},
                                         db::LockType::ReadOnly);
@@ -171,9 +168,10 @@ void frmCSTZ::loadList()
         if (!names.contains(number))
             names.insert(number, dw->value(1).toString());
     }
-    auto billed = billing.openRecordset(QStringLiteral("Select DanWeiBianHao From KPKZK where %1=1")
-                                            .arg(db::quoteIdentifier(QStringLiteral("M%1").arg(gWorkMonth.month()))),
-                                        {}, db::LockType::ReadOnly);
+    auto billed =
+        billing.openRecordset(QStringLiteral("Select DanWeiBianHao From KPKZK where %1=1")
+                                  .arg(db::quoteIdentifier(QStringLiteral("M%1").arg(session().workMonth.month()))),
+                              {}, db::LockType::ReadOnly);
     QList<enterpriseList::Row> rows;
     for (; !billed->isEOF(); billed->moveNext()) {
         const QString number = billed->value(0).toString();
@@ -251,9 +249,9 @@ void frmCSTZ::GenerateNotices(bool selectedOnly)
         generating_ = false;
     };
     try {
-        auto runFiles = notices::RunFiles::open(gWorkMonth);
+        auto runFiles = notices::RunFiles::open(session().workMonth);
         notices::NoticeGenerator generator(
-            *runFiles, notices::RunState::fromModule1(), BaseTexts,
+            *runFiles, notices::RunState::of(session()), BaseTexts,
             [this, progress](int position, int count, int processed) {
                 ProgressBar1->setValue(generationRun::percent(position, count));
                 ProgressBar1->repaint();
@@ -296,7 +294,7 @@ void frmCSTZ::ShowNotices()
     pollutantRows_.reset();
     browser_.reset();
     browserConn_.reset();
-    browserConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthNotices(gWorkMonth)});
+    browserConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthNotices(session().workMonth)});
     browser_ = std::make_unique<db::RelatedRecordsets>(
         *browserConn_,
         db::Relation{QStringLiteral("select * from tzdw Order by DanWeiBianHao"),
@@ -328,14 +326,14 @@ void frmCSTZ::showCurrent()
 
 void frmCSTZ::PrintNotices()
 {
-    notices::PrintNotices(this, {Toolbar1});
+    notices::PrintNotices(this, session().workMonth, {Toolbar1});
     panels[0]->setText(QStringLiteral("状态"));
     raise();
 }
 
 void frmCSTZ::PrintPollutantDetails()
 {
-    notices::PrintPollutantDetails(this, {Toolbar1});
+    notices::PrintPollutantDetails(this, session().workMonth, {Toolbar1});
     panels[0]->setText(QStringLiteral("状态"));
     raise();
 }

@@ -6,7 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/notices/statistics_condition.h"
 
 #include <QComboBox>

@@ -6,7 +6,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/notices/payment_report.h"
 #include "qelv/notices/statistics_grid.h"
@@ -21,8 +20,6 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
-
-using namespace Module1;
 
 namespace {
 
@@ -79,7 +76,7 @@ frmYDZQKBB::frmYDZQKBB(QWidget* owner)
     Option1->setChecked(true);
 
     QList<ui::GridColumn> columns = resultColumns();
-    grid_ = std::make_unique<statistics::StatisticsGrid>(this, columns);
+    grid_ = std::make_unique<statistics::StatisticsGrid>(this, session().workMonth.year(), columns);
     DataGrid1 = grid_->grid();
     widenDateColumns(*DataGrid1, columns);
     DataGrid1->recordsetModel()->setColumns(columns);
@@ -107,7 +104,7 @@ void frmYDZQKBB::Form_Load()
 void frmYDZQKBB::RebuildStatisticsTable()
 {
     // A build that fails is said; the window opens all the same and reads what tjktmp holds.
-    statistics::BuildStatisticsTable(gWorkMonth.year(), statistics::MonthCount::Billed, messageBoxSink(this));
+    statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Billed, messageBoxSink(this));
 }
 
 void frmYDZQKBB::Command1_Click()

@@ -4,12 +4,12 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
-#include "qelv/core/capitals.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/discharge_records.h"
-#include "qelv/core/fee_items.h"
-#include "qelv/core/late_fee_ledger.h"
-#include "qelv/core/late_fee_marks.h"
+#include "qelv/domain/capitals.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/discharge_records.h"
+#include "qelv/domain/fee_items.h"
+#include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/late_fee_marks.h"
 #include "qelv/notices/pollutant_detail.h"
 
 namespace notices {

@@ -6,7 +6,7 @@
 // and shows what comes back.
 #include "platform/db/connection.h"
 #include "qelv/core/error_sink.h"
-#include "qelv/core/generation_run.h"
+#include "qelv/domain/generation_run.h"
 
 #include <QDate>
 #include <QList>

@@ -4,12 +4,11 @@
 #include "platform/db/error.h"
 #include "platform/files/files.h"
 #include "platform/report/report_data.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
-#include "qelv/core/lookup_indexes.h"
 #include "qelv/core/report_controls.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <memory>
 
@@ -61,10 +60,9 @@ report::Document renderOver(const QDate& month, const report::Report& layout, co
     return layout.render(rows);
 }
 
-printRun::Outcome printReport(QWidget* window, const QList<QWidget*>& commands, const QString& progressText,
-                              std::function<report::Document(const QDate&)> render)
+printRun::Outcome printReport(QWidget* window, const QDate& month, const QList<QWidget*>& commands,
+                              const QString& progressText, std::function<report::Document(const QDate&)> render)
 {
-    const QDate month = Module1::gWorkMonth;
     // Closed however the run ends.
     std::unique_ptr<frmMsgBox> progress(new frmMsgBox(window));
     progress->showText(progressText);
@@ -179,14 +177,14 @@ report::Document renderPollutantDetails(const QDate& month)
                       QStringLiteral("select * from WuRanWuMingXi where DanWeiBianHao = ? Order By PaiWuKou ASC"));
 }
 
-printRun::Outcome PrintNotices(QWidget* window, const QList<QWidget*>& commands)
+printRun::Outcome PrintNotices(QWidget* window, const QDate& month, const QList<QWidget*>& commands)
 {
-    return printReport(window, commands, QStringLiteral("正在打印通知..."), renderNotices);
+    return printReport(window, month, commands, QStringLiteral("正在打印通知..."), renderNotices);
 }
 
-printRun::Outcome PrintPollutantDetails(QWidget* window, const QList<QWidget*>& commands)
+printRun::Outcome PrintPollutantDetails(QWidget* window, const QDate& month, const QList<QWidget*>& commands)
 {
-    return printReport(window, commands, QStringLiteral("正在打印排污明细..."), renderPollutantDetails);
+    return printReport(window, month, commands, QStringLiteral("正在打印排污明细..."), renderPollutantDetails);
 }
 
 } // namespace notices

@@ -40,7 +40,7 @@ report::Document renderPollutantDetails(const QDate& month);
 // Print the notices ("正在打印通知...") or the detail sheets ("正在打印排污明细...") of the operating
 // month. The progress window shows while the run lasts and is closed on every way out; `commands` are
 // disabled and the window's closing refused meanwhile. Errors go to a message box over `window`.
-printRun::Outcome PrintNotices(QWidget* window, const QList<QWidget*>& commands = {});
-printRun::Outcome PrintPollutantDetails(QWidget* window, const QList<QWidget*>& commands = {});
+printRun::Outcome PrintNotices(QWidget* window, const QDate& month, const QList<QWidget*>& commands = {});
+printRun::Outcome PrintPollutantDetails(QWidget* window, const QDate& month, const QList<QWidget*>& commands = {});
 
 } // namespace notices

@@ -3,8 +3,8 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
-#include "qelv/core/discharge_figures.h"
-#include "qelv/core/discharge_records.h"
+#include "qelv/domain/discharge_figures.h"
+#include "qelv/domain/discharge_records.h"
 
 #include <optional>
 

@@ -3,12 +3,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/data_grid.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 namespace statistics {
 
-StatisticsGrid::StatisticsGrid(QWidget* window, const QList<ui::GridColumn>& columns)
+StatisticsGrid::StatisticsGrid(QWidget* window, int year, const QList<ui::GridColumn>& columns)
+    : year_(year)
 {
     model_ = new ui::RecordsetModel(window);
     model_->setColumns(columns);
@@ -27,7 +27,7 @@ StatisticsGrid::~StatisticsGrid()
 
 void StatisticsGrid::show(const Query& query)
 {
-    auto conn = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(Module1::gWorkMonth.year())});
+    auto conn = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(year_)});
     std::unique_ptr<db::Recordset> rows = query(*conn);
     try {
         model_->setRecordset(rows.get());

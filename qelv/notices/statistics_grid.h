@@ -24,7 +24,8 @@ namespace statistics {
 class StatisticsGrid {
 public:
     // The grid, "DataGrid1", is a child of window showing columns; the window places it.
-    StatisticsGrid(QWidget* window, const QList<ui::GridColumn>& columns);
+    // Shows the statistics of `year`, the window's operating year.
+    StatisticsGrid(QWidget* window, int year, const QList<ui::GridColumn>& columns);
     ~StatisticsGrid();
 
     ui::DataGrid* grid() const { return grid_; }
@@ -36,6 +37,7 @@ public:
     void show(const Query& query);
 
 private:
+    int year_;
     ui::RecordsetModel* model_;
     ui::DataGrid* grid_;
     std::unique_ptr<db::Connection> conn_;

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "qelv/domain/session.h"
+
 class QWidget;
 
 namespace statistics {
@@ -16,17 +18,18 @@ namespace statistics {
 // The title: the bureau's name, the year as a plain number and "报表", with nothing between them.
 QString reportTitle(const QString& orgName, const QDate& workMonth);
 
-// Renders the report from the file the data environment's Conn4 names, the title from Module1's
-// gOrgName and gWorkMonth and the condition line "条件为 " followed by `conditionText`. The data
-// environment is loaded for it and unloaded however the rendering ends; throws what the data or the
-// report throws.
-report::Document renderReport(const QString& conditionText);
+// Renders the report from the file the data environment's Conn4 names for the session's month, the
+// title from the session's bureau name and month and the condition line "条件为 " followed by
+// `conditionText`. The data environment is loaded for it and unloaded however the rendering ends;
+// throws what the data or the report throws.
+report::Document renderReport(const Session& session, const QString& conditionText);
 
 // The print of the statistics window: the progress window "正在打印报表..." while the run lasts,
 // closed on every way out; the report rendered before the printer is touched (a report that cannot
 // be made prints nothing); then the print dialog, the print on A4 and the printer's paper set back.
 // `commands` are disabled and the window's closing refused while the print waits. Errors go to a
 // message box over `window`.
-printRun::Outcome PrintReport(QWidget* window, const QList<QWidget*>& commands, const QString& conditionText);
+printRun::Outcome PrintReport(QWidget* window, const Session& session, const QList<QWidget*>& commands,
+                              const QString& conditionText);
 
 } // namespace statistics

@@ -5,7 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 namespace statistics {
 

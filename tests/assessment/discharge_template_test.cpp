@@ -2,7 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "tests/assessment/assignment_fixture.h"
 
 #include <QFile>

@@ -4,6 +4,7 @@
 // enterprise and give an assignment its month's row.
 #include "platform/db/connection.h"
 #include "qelv/assessment/discharge_tables.h"
+#include "qelv/core/Module1.h"
 #include "tests/assessment/assignment_fixture.h"
 
 #include <QList>
@@ -15,7 +16,7 @@ protected:
     {
         AssignmentFileTest::SetUp();
         ui::testing::enable();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         folder->copyShipped(QStringLiteral("QELVKZTMP.MDB"), QStringLiteral("qelvkz2003.mdb"));
         folder->copyShipped(QStringLiteral("qelvdwwrwtemp.mdb"), QStringLiteral("qelvdata2003_5.mdb"));
     }

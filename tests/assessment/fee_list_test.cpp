@@ -1,6 +1,7 @@
 // The month's fee list without a printer: the print file the builder fills from a fixture month, and
 // the page model of the report over it.
 #include "qelv/assessment/fee_list.h"
+#include "qelv/core/Module1.h"
 
 #include "platform/convert/convert.h"
 #include "platform/db/error.h"
@@ -39,8 +40,8 @@ TEST_F(FeeListBuild, TheBilledEnterprisesWithTheirLines)
     fixtures::exec(monthData(), QStringLiteral("delete from WRW10W41"));
     figures("13", "W1", 1, {{"A", "1"}}, "5");
 
-    feeList::copyPrintFile(Module1::gWorkMonth);
-    const feeList::Built built = feeList::BuildPrintData(Module1::gWorkMonth);
+    feeList::copyPrintFile(Module1::session().workMonth);
+    const feeList::Built built = feeList::BuildPrintData(Module1::session().workMonth);
     EXPECT_EQ(built.enterprises, 3);
     EXPECT_EQ(built.lines, 3);
     // Numbers in their order as text: 10 before 12 before 9.
@@ -51,8 +52,8 @@ TEST_F(FeeListBuild, TheBilledEnterprisesWithTheirLines)
               "'9'|'W1'|'化学需氧量'|1|1|'A:12.5,B:0 (5月)'|1234.5|100|NULL|NULL");
 
     // A print file left from an earlier print is replaced, not added to.
-    feeList::copyPrintFile(Module1::gWorkMonth);
-    feeList::BuildPrintData(Module1::gWorkMonth);
+    feeList::copyPrintFile(Module1::session().workMonth);
+    feeList::BuildPrintData(Module1::session().workMonth);
     EXPECT_EQ(rows("dw").size(), 3);
     EXPECT_EQ(rows("ShuJu").size(), 3);
 }
@@ -61,8 +62,8 @@ TEST_F(FeeListBuild, NoEnterpriseBilledLeavesBothTablesEmpty)
 {
     addEnterprise("9", "九号厂");
     bill("9", 0);
-    feeList::copyPrintFile(Module1::gWorkMonth);
-    const feeList::Built built = feeList::BuildPrintData(Module1::gWorkMonth);
+    feeList::copyPrintFile(Module1::session().workMonth);
+    const feeList::Built built = feeList::BuildPrintData(Module1::session().workMonth);
     EXPECT_EQ(built.enterprises, 0);
     EXPECT_TRUE(rows("dw").isEmpty());
     EXPECT_TRUE(rows("ShuJu").isEmpty());
@@ -78,9 +79,9 @@ TEST_F(FeeListBuild, AnErrorWritesNothing)
     assign("1", "W1", 1, "化学需氧量");
     assign("2", "W1", 1, "化学需氧量"); // its table is missing from the month's file
     figures("1", "W1", 1, {{"A", "1"}}, "5");
-    feeList::copyPrintFile(Module1::gWorkMonth);
+    feeList::copyPrintFile(Module1::session().workMonth);
     try {
-        feeList::BuildPrintData(Module1::gWorkMonth);
+        feeList::BuildPrintData(Module1::session().workMonth);
         ADD_FAILURE() << "a missing table was not reported";
     } catch (const db::Error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("WRW2W11")) ||
@@ -92,12 +93,12 @@ TEST_F(FeeListBuild, AnErrorWritesNothing)
 
     // A missing month file or year file is an error before anything is read.
     QFile::remove(monthData());
-    EXPECT_THROW(feeList::BuildPrintData(Module1::gWorkMonth), db::Error);
+    EXPECT_THROW(feeList::BuildPrintData(Module1::session().workMonth), db::Error);
     QFile::remove(billingFile());
-    EXPECT_THROW(feeList::BuildPrintData(Module1::gWorkMonth), db::Error);
+    EXPECT_THROW(feeList::BuildPrintData(Module1::session().workMonth), db::Error);
     // And so is a missing template.
     QFile::remove(folder->data(QStringLiteral("qelvDataPrint.mdb")));
-    EXPECT_THROW(feeList::copyPrintFile(Module1::gWorkMonth), platform::Error);
+    EXPECT_THROW(feeList::copyPrintFile(Module1::session().workMonth), platform::Error);
 }
 
 TEST(FeeListText, DischargeTextAndPeriod)
@@ -127,7 +128,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         Module1::setStartupDefaults();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         folder->copyShipped(QStringLiteral("qelvDataPrint.mdb"), QStringLiteral("qelvdataPrint2003_5.mdb"));
     }
     void line(const QString& number, const QString& name, const QString& figures, const QString& charge,
@@ -169,7 +170,7 @@ TEST_F(FeeListReport, PageModelOverTwoPages)
     line("0013", QStringLiteral("氨氮"), QStringLiteral("A: (5月)"), "0.5", "null");
     line("0013", QStringLiteral("总磷"), QStringLiteral("%1 (5月)").arg(QString(300, QChar(u'长'))), "3", "3");
 
-    const report::Document doc = feeList::render(Module1::gWorkMonth);
+    const report::Document doc = feeList::render(Module1::session().workMonth);
     EXPECT_FALSE(DataEnv::isLoaded()) << "the data environment is let go of once rendered";
     ASSERT_EQ(doc.pages.size(), 2u);
     const report::Page& one = doc.pages[0];
@@ -262,13 +263,13 @@ TEST_F(FeeListReport, PageModelOverTwoPages)
 
 TEST_F(FeeListReport, AnEmptyListStillPrintsItsPageAndARenderErrorUnloadsTheDataEnvironment)
 {
-    const report::Document doc = feeList::render(Module1::gWorkMonth);
+    const report::Document doc = feeList::render(Module1::session().workMonth);
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_TRUE(find(doc.pages[0], QStringLiteral("2003年05月开票单位排污数据及收费情况")));
     EXPECT_TRUE(find(doc.pages[0], QStringLiteral("总1页")));
 
     fixtures::exec(folder->data("qelvdataPrint2003_5.mdb"), QStringLiteral("drop table ShuJu"));
-    EXPECT_THROW(feeList::render(Module1::gWorkMonth), platform::Error);
+    EXPECT_THROW(feeList::render(Module1::session().workMonth), platform::Error);
     EXPECT_FALSE(DataEnv::isLoaded());
 }
 

@@ -5,8 +5,9 @@
 #include "platform/files/files.h"
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/frmKaiPiao.h"
-#include "qelv/core/billing_control.h"
+#include "qelv/core/Module1.h"
 #include "qelv/core/frmCJSJK.h"
+#include "qelv/domain/billing_control.h"
 #include "tests/assessment/assignment_fixture.h"
 #include "tests/fixtures/modal.h"
 
@@ -26,9 +27,11 @@ protected:
     void SetUp() override
     {
         AssignmentFileTest::SetUp();
-        Module1::gWorkMonth = QDate(2003, 6, 1);
-        Module1::gInvoiceDate = QDate(2003, 6, 18);
-        Module1::gUserName = QStringLiteral("张三");
+        Module1::changeSession([&](Session& s) {
+            s.workMonth = QDate(2003, 6, 1);
+            s.invoiceDate = QDate(2003, 6, 18);
+            s.userName = QStringLiteral("张三");
+        });
         addEnterprise(QStringLiteral("0002"), "乙厂");
         addEnterprise(QStringLiteral("0001"), "甲厂");
         addEnterprise(QStringLiteral("0003"), "丙厂");
@@ -236,7 +239,7 @@ TEST_F(WorkbenchTest, TheBillingRowAndTheLedgerAreMadeOnFirstShowAndLeftAloneAft
 
 TEST_F(WorkbenchTest, OctoberHeadsTheBillingColumnsWithItsMonth)
 {
-    Module1::gWorkMonth = QDate(2003, 10, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 10, 1); });
     frmKaiPiao w;
     ASSERT_NE(w.billingRow(), nullptr);
     EXPECT_EQ(w.billingRow()->fieldNames(), QStringList({"单位编号", "10月", "几个月", "10月注释"}));
@@ -545,6 +548,42 @@ TEST_F(WorkbenchTest, EditingAVariableRecomputesAndMarksTheMonth)
     EXPECT_EQ(fixtures::probe(kz(), QStringLiteral("select M6 || '/' || M6N from KPKZK where DanWeiBianHao='0001'"))
                   .toString(),
               QStringLiteral("1/3"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
+}
+
+// A window works on the month it opened under to the end: after a login to July, figures typed in the
+// workbench opened on June, and the fees computed from them, go into June's file and June's billing
+// columns, and July's stay as they were.
+TEST_F(WorkbenchTest, AWindowOpenedOnJuneWritesJunesFiguresAfterALoginToJuly)
+{
+    copyTemplateToMonth(2003, 6);
+    copyTemplateToMonth(2003, 7);
+    billingControl::ensureYearFile(2003);
+    fixtures::exec(kz(),
+                   QStringLiteral("insert into KPKZK (DanWeiBianHao, M6, M6N, M7, M7N) values ('0001', 0, 3, 0, 2)"));
+    {
+        frmKaiPiao w;
+        Module1::changeSession([](Session& s) {
+            s.workMonth = QDate(2003, 7, 1);
+            s.invoiceDate = QDate(2003, 7, 18);
+        });
+        EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("（操作月份:2003-06，开票日期:2003-06-18）")))
+            << w.windowTitle().toStdString();
+        type(w, QStringLiteral("Q"), QStringLiteral("10"));
+        EXPECT_EQ(cell(w, QStringLiteral("收费金额")), QStringLiteral("7.00"));
+        // To the next enterprise and back: the rows the moves open are June's too.
+        w.Command2_Click();
+        w.Command3_Click();
+        EXPECT_EQ(w.billingRow()->fieldNames(), QStringList({"单位编号", "6月", "几个月", "6月注释"}));
+        type(w, QStringLiteral("Q"), QStringLiteral("20"));
+    }
+    EXPECT_EQ(rowOf(month(2003, 6), QStringLiteral("WRW0001P11")), QStringLiteral("1:20|14|0|0|0"));
+    EXPECT_EQ(fee(month(2003, 7), QStringLiteral("WRW0001P11")), fee(tmpl(), QStringLiteral("WRW0001P11")));
+    EXPECT_EQ(fixtures::probe(kz(),
+                              QStringLiteral("select M6 || '/' || M6N || ' ' || M7 || '/' || M7N from KPKZK "
+                                             "where DanWeiBianHao='0001'"))
+                  .toString(),
+              QStringLiteral("1/1 0/2"));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/error_sink.h"
+#include "qelv/domain/data_files.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -127,6 +128,42 @@ TEST_F(CollectionRun, EveryListedEnterpriseGetsItsDocumentWithItsOwnPassword)
     EXPECT_EQ(docs[1].at("委托密码"), second);
     EXPECT_FALSE(w.ProgressBar1->isVisible());
     EXPECT_TRUE(w.Toolbar1->isEnabled());
+}
+
+// A window works on the month it opened under to the end: after a login to April, the window listed on
+// March makes March's documents (its invoice numbers, amounts, capitals and date) into March's print
+// file, and April's invoices and file stay as they were.
+TEST_F(CollectionRun, AWindowOpenedOnMarchMakesMarchsDocumentsAfterALoginToApril)
+{
+    twoEnterprises();
+    fixtures::exec(billingFile(),
+                   QStringLiteral("update KPKZK set M4 = 1, M4P = '999', M4M = 5, M4CM = '伍元整', "
+                                  "M4DATE = '2003-04-05', M4MD = 0"));
+    frmWt w;
+    ASSERT_EQ(w.mListCount, 2);
+    Module1::changeSession([](Session& s) {
+        s.workMonth = QDate(2003, 4, 1);
+        s.invoiceDate = QDate(2003, 4, 5);
+        s.payee.account = QStringLiteral("04-000000000");
+    });
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("（操作月份:2003-03，开票日期:2003-03-05）")))
+        << w.windowTitle().toStdString();
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 2 张委托单！")});
+    ASSERT_EQ(pm22->starts(), 2);
+    EXPECT_EQ(pm22->request(1), expectedRecord("123", "622848001", "123450", "XY01"));
+    EXPECT_EQ(pm22->request(2), expectedRecord("124", "622848002", "7", "XY02"));
+    EXPECT_FALSE(QFile::exists(folder->data(dataFiles::monthCollections(QDate(2003, 4, 1)))));
+    // The fixture reads the files of the session's month: March's again.
+    Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 3, 1); });
+    const auto docs = documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0].at("委托号码"), "123");
+    EXPECT_EQ(docs[0].at("委托金额大写合计"), "壹仟贰佰叁拾肆元伍角整");
+    EXPECT_EQ(docs[0].at("月"), "3");
+    EXPECT_EQ(docs[0].at("收款人账号"), "03-123456789");
+    EXPECT_EQ(docs[1].at("委托金额大写合计"), "柒分整");
+    EXPECT_EQ(billing(QStringLiteral("001"), QStringLiteral("M4P")), QStringLiteral("999"));
 }
 
 TEST_F(CollectionRun, TheSecondAnsweredEmptyGetsNoDocumentAndIsNamed)
@@ -367,7 +404,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
         progress << QStringLiteral("%1/%2 %3").arg(position).arg(count).arg(running);
     };
     callbacks.afterProgram = [&afterProgram] { ++afterProgram; };
-    collection::DocumentGenerator generator(collection::RunState::fromModule1(), callbacks, errors.sink());
+    collection::DocumentGenerator generator(collection::RunState::of(Module1::session()), callbacks, errors.sink());
     const collection::RunResult result = generator.run(list, true);
     EXPECT_TRUE(errors.empty()) << errors.list().join('\n').toStdString();
     EXPECT_TRUE(result.completed);
@@ -379,7 +416,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
     // An empty list does nothing at all.
     CollectedErrors none;
     const collection::RunResult empty =
-        collection::DocumentGenerator(collection::RunState::fromModule1(), {}, none.sink()).run({}, false);
+        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, none.sink()).run({}, false);
     EXPECT_FALSE(empty.completed);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(documents().size(), 2u);

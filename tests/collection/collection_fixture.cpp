@@ -5,9 +5,9 @@
 #include "platform/db/recordset.h"
 #include "qelv/collection/collection_fields.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QFile>
@@ -43,15 +43,16 @@ void makeCollectionPrintFile(const QString& path, const QStringList& columns)
 void CollectionMonth::SetUp()
 {
     fixtures::ProgramFolderTest::SetUp();
-    Module1::gWorkMonth = QDate(2003, 3, 1);
-    Module1::gInvoiceDate = QDate(2003, 3, 5);
-    Module1::gUserName = QStringLiteral("张三");
-    Module1::gPayeeName = QStringLiteral("县环保局");
-    Module1::gPayeeAccount = QStringLiteral("03-123456789");
-    Module1::gPayeeBank = QStringLiteral("农行");
-    Module1::gCollectionId = QStringLiteral("4321");
-    Module1::gLateFeeOn = false;
-    Module1::gNonContinuousPrint = false;
+    Module1::changeSession([&](Session& s) {
+        s.workMonth = QDate(2003, 3, 1);
+        s.invoiceDate = QDate(2003, 3, 5);
+        s.userName = QStringLiteral("张三");
+        s.payee.name = QStringLiteral("县环保局");
+        s.payee.account = QStringLiteral("03-123456789");
+        s.payee.bank = QStringLiteral("农行");
+        s.payee.collectionId = QStringLiteral("4321");
+        s.lateFee.on = false;
+    });
     billingControl::ensureYearFile(2003);
     ASSERT_TRUE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionTemplate))));
     pm22 = std::make_unique<Pm22StandIn>(folder->path());
@@ -84,7 +85,7 @@ void CollectionMonth::enterprise(const QString& number, const QString& name, con
 void CollectionMonth::invoice(const QString& enterprise, const QVariant& number, const char* amount,
                               const QString& capitals, bool ledgerRow)
 {
-    const QDate date = Module1::gInvoiceDate;
+    const QDate date = Module1::session().invoiceDate;
     {
         db::Connection billing(db::DataFile{dataFiles::billing(2003)});
         billing.execute(QStringLiteral("update KPKZK set M3 = 1, M3P = ?, M3M = ?, M3CM = ?, M3DATE = ?, M3MD = 0 "
@@ -167,7 +168,7 @@ void CollectionMonth::document(const QString& enterprise, const QString& name, c
 
 QString CollectionMonth::printFile() const
 {
-    return folder->data(dataFiles::monthCollections(Module1::gWorkMonth));
+    return folder->data(dataFiles::monthCollections(Module1::session().workMonth));
 }
 
 QString CollectionMonth::billingFile() const

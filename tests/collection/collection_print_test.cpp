@@ -2,6 +2,9 @@
 // registered: the layout's custom paper while they print, the printer's own paper afterwards, also when
 // the print fails; the invoices marked in the ledgers only once the job is taken, and only with late
 // fees on; a layout the report cannot place refused before the printer is touched.
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/report/report_data.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/frmWt.h"
@@ -11,6 +14,7 @@
 #include "qelv/core/print_run.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/cups/printing_test.h"
+#include "tests/fixtures/printed_lines.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QApplication>
@@ -63,6 +67,21 @@ protected:
             .toString();
     }
 
+    // Whether the document the waiting run prints is the report laid out for single sheets: its first
+    // page as WTForm, made for single sheets, renders the month's first document.
+    bool printsSingleSheets() const
+    {
+        const report::Document* printing = printRun::testing::printing();
+        if (!printing || printing->pages.empty())
+            return false;
+        db::Connection print;
+        print.openPath(printFile());
+        auto rs = print.openRecordset(QStringLiteral("select * from WTDW"), {}, db::LockType::ReadOnly);
+        report::RecordsetRows rows(*rs);
+        const report::Document single = collection::WTForm(true).render(rows);
+        return !single.pages.empty() && fixtures::pageTexts(single.pages[0]) == fixtures::pageTexts(printing->pages[0]);
+    }
+
     // What the run showed while it waited for its job.
     struct During {
         CupsScheduler::Defaults paper;
@@ -83,7 +102,7 @@ protected:
             d.toolbarEnabled = w.Toolbar1->isEnabled();
             d.closed = w.close();
             d.progress = progressShown();
-            d.singleSheets = Module1::gNonContinuousPrint;
+            d.singleSheets = printsSingleSheets();
             d.envLoaded = DataEnv::isLoaded();
             d.marks001 = marks("001");
             d.marks002 = marks("002");
@@ -103,7 +122,7 @@ protected:
 
 TEST_F(CollectionPrint, ContinuousDocumentsPrintOnTheLayoutsPaperAndMarkTheirInvoicesAfterTheJob)
 {
-    Module1::gLateFeeOn = true;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
     frmWt w;
     w.show();
     const std::vector<int> before = scheduler->jobIds("qcustom");
@@ -143,7 +162,7 @@ TEST_F(CollectionPrint, ContinuousDocumentsPrintOnTheLayoutsPaperAndMarkTheirInv
 
 TEST_F(CollectionPrint, SingleSheetsPrintWithTheFlagSetOnlyWhileTheyPrint)
 {
-    Module1::gLateFeeOn = false;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = false; });
     frmWt w;
     w.show();
     const std::vector<int> before = scheduler->jobIds("qcustom");
@@ -155,7 +174,7 @@ TEST_F(CollectionPrint, SingleSheetsPrintWithTheFlagSetOnlyWhileTheyPrint)
     ASSERT_TRUE(during);
     EXPECT_TRUE(during->singleSheets);
     EXPECT_EQ(during->paper.media, kForm);
-    EXPECT_FALSE(Module1::gNonContinuousPrint);
+    EXPECT_EQ(printRun::testing::printing(), nullptr);
     EXPECT_EQ(scheduler->jobIds("qcustom").size(), before.size() + 1);
     EXPECT_EQ(defaults().media, kSaved);
     EXPECT_EQ(marks("001"), "00") << "no marks with late fees off";
@@ -164,7 +183,7 @@ TEST_F(CollectionPrint, SingleSheetsPrintWithTheFlagSetOnlyWhileTheyPrint)
 
 TEST_F(CollectionPrint, ARefusedJobSetsThePaperBackAndMarksNothing)
 {
-    Module1::gLateFeeOn = true;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
     QProcess reject;
     reject.start(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("qcustom")});
     ASSERT_TRUE(reject.waitForFinished(30000) && reject.exitCode() == 0);
@@ -184,7 +203,7 @@ TEST_F(CollectionPrint, ARefusedJobSetsThePaperBackAndMarksNothing)
     EXPECT_EQ(marks("001"), "00");
     EXPECT_EQ(marks("002"), "0");
     EXPECT_FALSE(progressShown());
-    EXPECT_FALSE(Module1::gNonContinuousPrint);
+    EXPECT_EQ(printRun::testing::printing(), nullptr);
     EXPECT_FALSE(DataEnv::isLoaded());
     EXPECT_TRUE(w.Toolbar1->isEnabled());
 }
@@ -204,7 +223,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 
 TEST_P(CollectionPrintRefused, NothingIsPrintedMarkedOrChangedOnThePrinter)
 {
-    Module1::gLateFeeOn = true;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
     GetParam().arrange(this);
     const std::vector<int> before = scheduler->jobIds("qcustom");
     const int writes = scheduler->operationCount("CUPS-Add-Modify-Printer");
@@ -218,7 +237,7 @@ TEST_P(CollectionPrintRefused, NothingIsPrintedMarkedOrChangedOnThePrinter)
     EXPECT_FALSE(marks("001").contains('1'));
     EXPECT_FALSE(marks("002").contains('1'));
     EXPECT_FALSE(progressShown());
-    EXPECT_FALSE(Module1::gNonContinuousPrint);
+    EXPECT_EQ(printRun::testing::printing(), nullptr);
     EXPECT_FALSE(DataEnv::isLoaded());
     EXPECT_FALSE(printRun::running());
 }

@@ -269,7 +269,7 @@ TEST_F(CollectionReportFile, TheReportTakesItsLayoutFromTheLayoutFileWhenMade)
                 {2, "排污费", "标签", 1000, 6000, 2000, 500, 11, 2},
                 {3, "其它", "别的", 1, 1, 1, 1, 1, 0}});
     {
-        WTForm form;
+        WTForm form(false);
         EXPECT_EQ(form.control("Command3_Detail", "Text1").dataField, QStringLiteral("付款人单位")) << "in ID order";
         EXPECT_EQ(form.control("Command3_Detail", "Text1").top, 1181);
         EXPECT_EQ(form.control("Command3_Detail", "Text2").dataField, QStringLiteral("委托密码"));
@@ -277,9 +277,7 @@ TEST_F(CollectionReportFile, TheReportTakesItsLayoutFromTheLayoutFileWhenMade)
         EXPECT_EQ(form.control("Command3_Detail", "Label3").caption, QStringLiteral("排污费"));
         EXPECT_FALSE(form.control("Command3_Detail", "Label4").visible);
     }
-    Module1::gNonContinuousPrint = true;
-    WTForm single;
-    Module1::gNonContinuousPrint = false;
+    WTForm single(true);
     EXPECT_EQ(single.control("Command3_Detail", "Text1").top, 1011);
 }
 
@@ -295,7 +293,7 @@ TEST_F(CollectionReportFile, ATextTooLongForItsBoxIsPrintedSmallerInsideIt)
          {4, "标起托收凭证（委托收款）第一联付款人开户银行留存作借方凭证标止", "标签", 1000, 400, 6000, 530, 12, 2}});
     const QString name = QStringLiteral("名起") + QString(36, QChar(0x5382)) + QStringLiteral("名止");
     document("001", name, "1001", QStringLiteral("密起9876543210987654321098765432密止"));
-    WTForm form;
+    WTForm form(false);
     const report::Document doc = renderDocuments(form, printFile());
     ASSERT_EQ(doc.pages.size(), 1u);
     const report::Page& page = doc.pages[0];
@@ -346,7 +344,7 @@ TEST_F(CollectionReportFile, ThePdfOfTheDocumentsCarriesTheirTexts)
 {
     standardLayout();
     document("001", "甲厂", "1001", "8812345");
-    WTForm form;
+    WTForm form(false);
     const report::Document doc = renderDocuments(form, printFile());
     ASSERT_EQ(doc.pages.size(), 1u);
     QTemporaryDir dir;

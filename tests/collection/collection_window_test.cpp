@@ -5,7 +5,7 @@
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -115,7 +115,7 @@ TEST_F(CollectionWindow, ListsTheEnterprisesWithAnAgreementAnAccountAndAnInvoice
 
 TEST_F(CollectionWindow, WithoutTheYearsBillingFileThereIsNoData)
 {
-    Module1::gWorkMonth = QDate(2004, 3, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 3, 1); });
     frmWt w;
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("没有数据!")});
     EXPECT_EQ(ui::testing::shown()[0].icon, ui::Icon::Information);
@@ -346,17 +346,16 @@ TEST_P(ChangedMeanwhile, ANumberChangeOfTheListedInvoiceChangesNothingAndNamesIt
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedMeanwhile,
-    ::testing::Values(MeanwhileCase{"renumbered_in_a_second_window",
-                                    [](CollectionWindow& t) {
-                                        static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow();
-                                    },
-                                    QStringLiteral("555")},
-                      MeanwhileCase{"voided",
-                                    [](CollectionWindow&) {
-                                        invoicePayment::Writer(2003).voidInvoice(
-                                            {QStringLiteral("002"), 3, QStringLiteral("123"), Module1::gInvoiceDate});
-                                    },
-                                    QString()}),
+    ::testing::Values(
+        MeanwhileCase{"renumbered_in_a_second_window",
+                      [](CollectionWindow& t) { static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow(); },
+                      QStringLiteral("555")},
+        MeanwhileCase{"voided",
+                      [](CollectionWindow&) {
+                          invoicePayment::Writer(2003).voidInvoice(
+                              {QStringLiteral("002"), 3, QStringLiteral("123"), Module1::session().invoiceDate});
+                      },
+                      QString()}),
     [](const ::testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CollectionWindow, TheBrowserShowsTheDocumentsAndBeepsAtBothEnds)

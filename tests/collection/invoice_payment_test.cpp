@@ -1,5 +1,5 @@
 // The payment writer: the billing row and the ledger row of one invoice change together or not at all.
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 #include "tests/collection/payment_fixture.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/sqlite_probe.h"

@@ -11,7 +11,7 @@
 #include "qelv/collection/collection_print_file.h"
 #include "qelv/collection/frmWTPintSet.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "tests/fixtures/layout_designer.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -270,7 +270,7 @@ TEST_F(CollectionDesigner, TheBuildTakesTheRowsAsTheGridShowsThemAndAsksBeforeDr
     edit(w, 23, "ZiDuanBiaoQian", QStringLiteral("标签"));
     w.Command2_Click();
     EXPECT_TRUE(ui::testing::shown().empty()) << shownText().toStdString();
-    const QString month = folder->data(dataFiles::monthCollections(Module1::gWorkMonth));
+    const QString month = folder->data(dataFiles::monthCollections(Module1::session().workMonth));
     EXPECT_EQ(fixtures::probe(month, QStringLiteral("SELECT count(*) FROM pragma_table_info('WTDW')")).toInt(), 24);
     EXPECT_EQ(
         fixtures::probe(month, QStringLiteral("SELECT count(*) FROM pragma_table_info('WTDW') WHERE name = '委托密码'"))

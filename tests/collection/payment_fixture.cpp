@@ -6,9 +6,10 @@
 #include "qelv/collection/frmDaoZhang.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
+#include "tests/fixtures/changed_session.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QCalendarWidget>
@@ -22,7 +23,7 @@ namespace collectionTests {
 void PaymentTest::SetUp()
 {
     fixtures::ProgramFolderTest::SetUp();
-    Module1::gWorkMonth = QDate(2003, 5, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
     billingControl::ensureYearFile(2003);
 }
 
@@ -79,7 +80,7 @@ void PaymentTest::renumberInCollectionWindow(const QString& enterprise, int mont
     fixtures::exec(folder->data(QString::fromLatin1(dataFiles::enterprises)),
                    QStringLiteral("update dw set WeiTuoXieYiHao = 'XY', ZhangHao = '622' where DanWeiBianHao = '%1'")
                        .arg(enterprise));
-    const QScopedValueRollback workMonth(Module1::gWorkMonth, QDate(2003, month, 1));
+    const fixtures::ChangedSession workMonth([month](Session& s) { s.workMonth = QDate(2003, month, 1); });
     const auto before = ui::testing::shown().size();
     frmWt w;
     QTreeWidgetItem* row = nullptr;

@@ -2,7 +2,7 @@
 // invoice changes in the billing file and its ledger together.
 #include "platform/ui/dialogs.h"
 #include "qelv/collection/frmPLDZDJ.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 #include "tests/collection/payment_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
 

@@ -1,8 +1,8 @@
 // The yearly billing file and its rows, and the late-fee ledgers: made once, left alone afterwards.
 #include "platform/db/connection.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 

@@ -1,5 +1,5 @@
 #include "platform/convert/convert.h"
-#include "qelv/core/capitals.h"
+#include "qelv/domain/capitals.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         Module1::setStartupDefaults();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
     }
     void TearDown() override
     {
@@ -64,21 +64,22 @@ TEST_F(DataEnvTest, EachConnectionTakesTheMonthsFileOrItsTemplate)
     };
     EXPECT_EQ(DataEnv::connectionNames(), (QStringList{"Conn", "Conn2", "conn3", "Conn4"}));
     {
-        DataEnv none;
+        DataEnv none(Module1::session().workMonth);
         for (const Case& c : cases)
             EXPECT_EQ(none.fileOf(c.connection), QString::fromLatin1(c.fallback)) << c.connection;
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.connection);
         make(c.monthFile);
-        DataEnv env;
+        DataEnv env(Module1::session().workMonth);
         EXPECT_EQ(env.fileOf(c.connection), QString::fromLatin1(c.monthFile));
         QFile::remove(folder->data(c.monthFile));
     }
     // Names on disk are matched without regard to case.
     make(QStringLiteral("QELVDATAPRINT2003_5.MDB"));
-    EXPECT_EQ(DataEnv().fileOf(QStringLiteral("CONN3")), QStringLiteral("qelvdataPrint2003_5.mdb"));
-    EXPECT_THROW(DataEnv().fileOf(QStringLiteral("Conn5")), DataEnv::Error);
+    EXPECT_EQ(DataEnv(Module1::session().workMonth).fileOf(QStringLiteral("CONN3")),
+              QStringLiteral("qelvdataPrint2003_5.mdb"));
+    EXPECT_THROW(DataEnv(Module1::session().workMonth).fileOf(QStringLiteral("Conn5")), DataEnv::Error);
 }
 
 TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
@@ -90,7 +91,7 @@ TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('9', '乙');"
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('10', '丙');"
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('9', '甲');"));
-    DataEnv env;
+    DataEnv env(Module1::session().workMonth);
     for (const QString& c : DataEnv::connectionNames())
         EXPECT_FALSE(env.isOpen(c)) << c.toStdString();
     auto rows = env.command(QStringLiteral("Command4"));
@@ -118,7 +119,7 @@ TEST_F(DataEnvTest, TheSixCommands)
     fixtures::exec(folder->data("qelvwtPrint2003_5.mdb"),
                    QStringLiteral("create table WTDW (DanWeiBianHao text); insert into WTDW values ('8');"));
 
-    DataEnv env;
+    DataEnv env(Module1::session().workMonth);
     auto invoices = env.command(QStringLiteral("command1"));
     EXPECT_EQ(related(*invoices, "DanWeiBianHao", "DanWeiBianHao"), QStringLiteral("0012: 0012, 0012"));
     auto statistics = env.command(QStringLiteral("Command6"));
@@ -132,8 +133,8 @@ TEST_F(DataEnvTest, TheSixCommands)
         EXPECT_THROW(env.command(QString::fromLatin1(name)), DataEnv::Error) << name;
     // A template that lacks the table: the report's own error.
     fixtures::exec(folder->data("QELVKZTMP.MDB"), QStringLiteral("drop table tjk;"));
-    Module1::gWorkMonth = QDate(2004, 1, 1);
-    EXPECT_THROW(DataEnv().command(QStringLiteral("Command6")), db::Error);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 1, 1); });
+    EXPECT_THROW(DataEnv(Module1::session().workMonth).command(QStringLiteral("Command6")), db::Error);
 }
 
 TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
@@ -141,14 +142,15 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
     make(QStringLiteral("qelvdataPrint2003_5.mdb"));
     make(QStringLiteral("qelvdataPrint2003_6.mdb"));
     EXPECT_FALSE(DataEnv::isLoaded());
-    EXPECT_EQ(DataEnv::load().fileOf("conn3"), QStringLiteral("qelvdataPrint2003_5.mdb"));
-    EXPECT_EQ(&DataEnv::load(), &DataEnv::load()) << "one shared instance while loaded";
+    EXPECT_EQ(DataEnv::load(Module1::session().workMonth).fileOf("conn3"), QStringLiteral("qelvdataPrint2003_5.mdb"));
+    EXPECT_EQ(&DataEnv::load(Module1::session().workMonth), &DataEnv::load(Module1::session().workMonth))
+        << "one shared instance while loaded";
     DataEnv::unload();
     EXPECT_FALSE(DataEnv::isLoaded());
 
-    Module1::gWorkMonth = QDate(2003, 6, 1); // the login rewrites the month in place
+    Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 6, 1); }); // a new login
     {
-        DataEnv::Loaded env;
+        DataEnv::Loaded env(Module1::session().workMonth);
         EXPECT_EQ(env->fileOf("conn3"), QStringLiteral("qelvdataPrint2003_6.mdb"));
         EXPECT_EQ(env->fileOf("Conn4"), QStringLiteral("QELVKZTMP.MDB"));
     }
@@ -156,13 +158,13 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
 
     // Left by an error, the scope still unloads it: the next report reads the month valid then.
     try {
-        DataEnv::Loaded env;
+        DataEnv::Loaded env(Module1::session().workMonth);
         throw std::runtime_error("report error");
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(DataEnv::isLoaded());
-    Module1::gWorkMonth = QDate(2003, 7, 1);
-    EXPECT_EQ(DataEnv::Loaded()->fileOf("conn3"), QStringLiteral("qelvDataPrint.mdb"));
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 7, 1); });
+    EXPECT_EQ(DataEnv::Loaded(Module1::session().workMonth)->fileOf("conn3"), QStringLiteral("qelvDataPrint.mdb"));
 }
 
 } // namespace

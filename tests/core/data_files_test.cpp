@@ -1,4 +1,4 @@
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // takes and what its progress hears, the error that names where it stopped, the line identities' limit
 // and the period of the item lines.
 #include "platform/convert/convert.h"
-#include "qelv/core/generation_run.h"
+#include "qelv/domain/generation_run.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

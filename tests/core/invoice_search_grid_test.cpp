@@ -4,9 +4,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/invoice_search_grid.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
 #include "tests/fixtures/program_folder.h"
 
 #include <QLineEdit>
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         invoice(2003, QStringLiteral("0001"), QStringLiteral("甲厂"), 3, QStringLiteral("301"), QDate(2003, 3, 20));
         invoice(2004, QStringLiteral("0001"), QStringLiteral("甲厂"), 2, QStringLiteral("4201"), QDate(2004, 2, 20));
         ui::testing::clearShown();
@@ -49,7 +49,7 @@ TEST_F(FoundInvoices, ARowStandsForTheInvoiceOfTheFindThatShowedItEvenAfterOneTh
     QWidget window;
     QLineEdit year, number, name, month;
     auto* model = new ui::RecordsetModel(&window);
-    invoiceSearch::FoundGrid grid(&window, {&year, &number, &name, &month}, model);
+    invoiceSearch::FoundGrid grid(&window, Module1::session().workMonth.year(), {&year, &number, &name, &month}, model);
     EXPECT_EQ(grid.rows(), nullptr);
 
     struct Step {

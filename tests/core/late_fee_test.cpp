@@ -1,8 +1,8 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee.h"
 #include "tests/fixtures/program_folder.h"
 
 #include <QVariant>

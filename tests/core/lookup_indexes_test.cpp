@@ -1,8 +1,8 @@
 // The indexes of the tables read one enterprise at a time: shipped in the templates, made in a file of
 // before when the program opens it, and nothing a plain SQLite reader would notice.
 #include "platform/db/connection.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/lookup_indexes.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 

@@ -9,9 +9,9 @@
 #include "qelv/assessment/frmKaiPiao.h"
 #include "qelv/collection/collection_documents.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/demo/demo_county.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/demo/demo_month.h"
@@ -57,9 +57,9 @@ TEST_P(DemoCounty, EveryAssignmentHasAFeeAndTheLateFeesAreOn)
 {
     EXPECT_EQ(made.enterprises, 20);
     EXPECT_EQ(made.tables, made.assignments);
-    EXPECT_TRUE(Module1::gLateFeeOn);
-    EXPECT_GT(Module1::gLateFeeStartDays, 0);
-    EXPECT_GT(Module1::gLateFeeRate, 0);
+    EXPECT_TRUE(Module1::session().lateFee.on);
+    EXPECT_GT(Module1::session().lateFee.graceDays, 0);
+    EXPECT_GT(Module1::session().lateFee.dailyRate, 0);
 
     db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection data(db::DataFile{dataFiles::monthData(month)});
@@ -141,7 +141,7 @@ TEST_P(DemoCounty, TheAgreementsAreCollectedThroughPM22)
     ASSERT_EQ(list.size(), 7);
     CollectedErrors errors;
     const collection::RunResult result =
-        collection::DocumentGenerator(collection::RunState::fromModule1(), {}, errors.sink()).run(list, false);
+        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, errors.sink()).run(list, false);
     EXPECT_TRUE(errors.empty()) << errors.list().join('\n').toStdString();
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.documents, 7);

@@ -4,8 +4,8 @@
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
 #include "qelv/demo/demo_county.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/frame/frmMain.h"
 #include "qelv/invoicing/due_enterprises.h"
 #include "qelv/invoicing/invoice_print_db.h"
@@ -18,9 +18,11 @@ namespace demoMonth {
 void openSession(const QDate& month)
 {
     Module1::setStartupDefaults();
-    Module1::gWorkMonth = month;
-    Module1::gInvoiceDate = month.addMonths(1).addDays(10);
-    Module1::gUserName = QStringLiteral("admin");
+    Module1::changeSession([&](Session& s) {
+        s.workMonth = month;
+        s.invoiceDate = month.addMonths(1).addDays(10);
+        s.userName = QStringLiteral("admin");
+    });
     frmMain().Form_Load();
 }
 
@@ -39,7 +41,7 @@ invoicing::RunResult generateInvoices(const QDate& month, const QList<invoicing:
     if (!invoicing::EnsureMonthFile(month, [](const QString& e) { ADD_FAILURE() << e.toStdString(); }))
         return {};
     auto files = invoicing::RunFiles::open(month);
-    return invoicing::InvoiceGenerator(*files, invoicing::RunState::fromModule1()).run(due, false);
+    return invoicing::InvoiceGenerator(*files, invoicing::RunState::of(Module1::session())).run(due, false);
 }
 
 notices::RunResult generateNotices(const QDate& month, const QList<invoicing::ListedEnterprise>& due,
@@ -54,7 +56,8 @@ notices::RunResult generateNotices(const QDate& month, const QList<invoicing::Li
     notices::NoticeTexts texts;
     EXPECT_TRUE(notices::NoticeTexts::read(setUp, &texts));
     auto files = notices::RunFiles::open(month);
-    return notices::NoticeGenerator(*files, notices::RunState::fromModule1(), texts, {}, errors).run(listed, false);
+    return notices::NoticeGenerator(*files, notices::RunState::of(Module1::session()), texts, {}, errors)
+        .run(listed, false);
 }
 
 QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFolder, const QDate& month)
@@ -69,10 +72,12 @@ QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFold
     {
         db::Connection setUp(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
         auto hbj = setUp.openRecordset(QStringLiteral("select * from hbj"), {}, db::LockType::ReadOnly);
-        Module1::gPayeeName = hbj->value(QStringLiteral("DanWeiMingCheng")).toString();
-        Module1::gPayeeBank = hbj->value(QStringLiteral("KaiHuYingHang")).toString();
-        Module1::gPayeeAccount = hbj->value(QStringLiteral("ZhangHao")).toString();
-        Module1::gCollectionId = hbj->value(QStringLiteral("WeiTuoID")).toString();
+        Module1::changeSession([&](Session& s) {
+            s.payee.name = hbj->value(QStringLiteral("DanWeiMingCheng")).toString();
+            s.payee.bank = hbj->value(QStringLiteral("KaiHuYingHang")).toString();
+            s.payee.account = hbj->value(QStringLiteral("ZhangHao")).toString();
+            s.payee.collectionId = hbj->value(QStringLiteral("WeiTuoID")).toString();
+        });
     }
     // The numbers and amounts the print run records, for the enterprises with an agreement.
     QList<collection::ListedInvoice> list;
@@ -87,7 +92,7 @@ QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFold
         billing.execute(QStringLiteral("update KPKZK set M%1P = ?, M%1M = 1234.5, M%1CM = '壹仟贰佰叁拾肆元伍角整', "
                                        "M%1DATE = ? where DanWeiBianHao = ?")
                             .arg(m),
-                        {QString::number(number), Module1::gInvoiceDate, enterprise});
+                        {QString::number(number), Module1::session().invoiceDate, enterprise});
         list << collection::ListedInvoice{enterprise, agreed->value(1).toString(), QString::number(number),
                                           QStringLiteral("1234.5"), false};
     }

@@ -11,8 +11,8 @@
 #include "qelv/collection/collection_report.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
-#include "qelv/core/data_files.h"
 #include "qelv/demo/demo_county.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/notices/notice_reports.h"
 #include "qelv/notices/statistics_print.h"
@@ -86,7 +86,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     CollectedErrors errors;
     ASSERT_EQ(demoMonth::generateNotices(month, due, errors.sink()).notices, 20);
     const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), month);
-    ASSERT_EQ(collection::DocumentGenerator(collection::RunState::fromModule1(), {}, errors.sink())
+    ASSERT_EQ(collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, errors.sink())
                   .run(agreed, false)
                   .documents,
               7);
@@ -103,7 +103,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     expectClean("detail sheets", notices::renderPollutantDetails(month));
     {
         invoicing::FPForm invoices;
-        invoices.DataReport_Initialize();
+        invoices.DataReport_Initialize(false);
         db::Connection print(db::DataFile{dataFiles::monthInvoices(month)});
         QStringList numbers;
         for (const invoicing::ListedEnterprise& d : due)
@@ -111,13 +111,13 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
         expectClean("invoices", invoices.renderInvoices(print, numbers));
     }
     {
-        collection::WTForm vouchers;
-        DataEnv::Loaded env;
+        collection::WTForm vouchers(false);
+        DataEnv::Loaded env(month);
         const std::unique_ptr<report::RowSource> rows = env->command(QStringLiteral("Command3"));
         expectClean("collection documents", vouchers.render(*rows));
     }
     expectClean("fee list", feeList::render(month));
-    expectClean("statistics", statistics::renderReport(QStringLiteral("全部单位")));
+    expectClean("statistics", statistics::renderReport(Module1::session(), QStringLiteral("全部单位")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DemoPrintouts, ::testing::Values(false, true),

@@ -24,8 +24,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace Module1;
-
 // Texts in failure messages as text.
 static void PrintTo(const QString& s, std::ostream* os)
 {
@@ -64,7 +62,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        setStartupDefaults();
+        Module1::setStartupDefaults();
     }
     QString dw() const { return folder->data(QStringLiteral("qelvdw.mdb")); }
     QString setUp() const { return folder->data(QStringLiteral("qelvSetUp.mdb")); }
@@ -430,12 +428,18 @@ protected:
     void SetUp() override
     {
         DataEntryTest::SetUp();
-        gPayeeName = QStringLiteral("旧名");
-        gPayeeAccount = QStringLiteral("旧账号");
-        gPayeeBank = QStringLiteral("旧银行");
-        gCollectionId = QStringLiteral("旧ID");
+        Module1::changeSession([&](Session& s) {
+            s.payee.name = QStringLiteral("旧名");
+            s.payee.account = QStringLiteral("旧账号");
+            s.payee.bank = QStringLiteral("旧银行");
+            s.payee.collectionId = QStringLiteral("旧ID");
+        });
     }
-    QStringList payee() const { return {gPayeeName, gPayeeAccount, gPayeeBank, gCollectionId}; }
+    QStringList payee() const
+    {
+        return {Module1::session().payee.name, Module1::session().payee.account, Module1::session().payee.bank,
+                Module1::session().payee.collectionId};
+    }
 };
 
 TEST_F(PayeeTest, ClosingCopiesTheFirstRowInNameOrderIntoThePayeeVariables)
@@ -458,7 +462,7 @@ TEST_F(PayeeTest, AChangedFirstRowIsInTheVariablesAtOnce)
     type(w.txtFields[2], QStringLiteral("999"));
     w.cmdUpdate->click();
     w.close();
-    EXPECT_EQ(gPayeeAccount, QStringLiteral("999"));
+    EXPECT_EQ(Module1::session().payee.account, QStringLiteral("999"));
     EXPECT_EQ(fixtures::probe(setUp(), QStringLiteral("select ZhangHao from hbj")).toString(), QStringLiteral("999"));
 }
 

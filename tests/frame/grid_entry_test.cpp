@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        setStartupDefaults();
+        Module1::setStartupDefaults();
     }
     QString dw() const { return folder->data(QStringLiteral("qelvdw.mdb")); }
     void twoFirms() const

@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-using namespace Module1;
-
 struct ProposedCase {
     QDate today;
     const char* invoiceDate;
@@ -38,7 +36,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        setStartupDefaults();
+        Module1::setStartupDefaults();
         fixtures::exec(folder->data(QStringLiteral("qelvSetUp.mdb")),
                        QStringLiteral("INSERT INTO hbj VALUES ('县环保局', '农行城关分理处', '1234567890', 'ID01');"));
     }
@@ -73,13 +71,13 @@ TEST_F(LoginTest, AcceptedLoginWritesTheSharedState)
               QStringLiteral("2003-7"));
     EXPECT_TRUE(login.LoginAccepted);
     EXPECT_FALSE(login.isVisible());
-    EXPECT_EQ(gUserName, QStringLiteral("admin")) << "the name as stored, not as typed";
-    EXPECT_EQ(gWorkMonth, QDate(2003, 7, 1));
-    EXPECT_EQ(gInvoiceDate, QDate(2003, 5, 20));
-    EXPECT_EQ(gPayeeName, QStringLiteral("县环保局"));
-    EXPECT_EQ(gPayeeBank, QStringLiteral("农行城关分理处"));
-    EXPECT_EQ(gPayeeAccount, QStringLiteral("1234567890"));
-    EXPECT_EQ(gCollectionId, QStringLiteral("ID01"));
+    EXPECT_EQ(Module1::session().userName, QStringLiteral("admin")) << "the name as stored, not as typed";
+    EXPECT_EQ(Module1::session().workMonth, QDate(2003, 7, 1));
+    EXPECT_EQ(Module1::session().invoiceDate, QDate(2003, 5, 20));
+    EXPECT_EQ(Module1::session().payee.name, QStringLiteral("县环保局"));
+    EXPECT_EQ(Module1::session().payee.bank, QStringLiteral("农行城关分理处"));
+    EXPECT_EQ(Module1::session().payee.account, QStringLiteral("1234567890"));
+    EXPECT_EQ(Module1::session().payee.collectionId, QStringLiteral("ID01"));
     EXPECT_TRUE(ui::testing::shown().empty());
 }
 
@@ -96,7 +94,7 @@ TEST_F(LoginTest, WrongPasswordAsksAgainAsOftenAsTried)
     EXPECT_FALSE(login.LoginAccepted);
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(login.txtPassword->selectedText(), QStringLiteral("wrong"));
-    EXPECT_EQ(gWorkMonth, QDate::currentDate());
+    EXPECT_EQ(Module1::session().workMonth, QDate::currentDate());
 }
 
 TEST_F(LoginTest, AQuoteCannotWidenTheMatch)
@@ -122,23 +120,23 @@ TEST_F(LoginTest, ADateThatDoesNotConvertKeepsTheWindowOpen)
         EXPECT_TRUE(login.isVisible());
         ASSERT_EQ(ui::testing::shown().size(), 1u);
         EXPECT_EQ(ui::testing::shown()[0].title, QStringLiteral("Tevrano"));
-        EXPECT_EQ(gUserName, QString());
-        EXPECT_EQ(gInvoiceDate, QDate::currentDate());
+        EXPECT_EQ(Module1::session().userName, QString());
+        EXPECT_EQ(Module1::session().invoiceDate, QDate::currentDate());
     }
 }
 
 TEST_F(LoginTest, EmptyPayeeTableStillLogsInAndKeepsThePayeeValues)
 {
     fixtures::exec(folder->data(QStringLiteral("qelvSetUp.mdb")), QStringLiteral("DELETE FROM hbj;"));
-    gPayeeName = QStringLiteral("原来的单位");
+    Module1::changeSession([&](Session& s) { s.payee.name = QStringLiteral("原来的单位"); });
     frmLogin login;
     typeAndOk(login, QStringLiteral("admin"), QStringLiteral("admin"));
     EXPECT_TRUE(login.LoginAccepted);
     ASSERT_EQ(ui::testing::shown().size(), 1u);
     EXPECT_EQ(ui::testing::shown()[0].text, QStringLiteral("委托收款单位内容不存在！请填写。"));
     EXPECT_EQ(ui::testing::shown()[0].icon, ui::Icon::Information);
-    EXPECT_EQ(gPayeeName, QStringLiteral("原来的单位"));
-    EXPECT_EQ(gPayeeBank, QStringLiteral("农行"));
+    EXPECT_EQ(Module1::session().payee.name, QStringLiteral("原来的单位"));
+    EXPECT_EQ(Module1::session().payee.bank, QStringLiteral("农行"));
 }
 
 TEST_F(LoginTest, CancelChangesNothing)
@@ -150,8 +148,8 @@ TEST_F(LoginTest, CancelChangesNothing)
     login.cmdCancel_Click();
     EXPECT_FALSE(login.LoginAccepted);
     EXPECT_FALSE(login.isVisible());
-    EXPECT_EQ(gUserName, QString());
-    EXPECT_EQ(gWorkMonth, QDate::currentDate());
+    EXPECT_EQ(Module1::session().userName, QString());
+    EXPECT_EQ(Module1::session().workMonth, QDate::currentDate());
 }
 
 TEST_F(LoginTest, MissingSettingsFileIsReportedAndTheWindowStays)

@@ -21,8 +21,6 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-using namespace Module1;
-
 namespace {
 
 QStringList menuLine(QMenu* menu)
@@ -40,10 +38,12 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        setStartupDefaults();
-        gUserName = QStringLiteral("admin");
-        gWorkMonth = QDate(2003, 5, 1);
-        gInvoiceDate = QDate(2003, 5, 20);
+        Module1::setStartupDefaults();
+        Module1::changeSession([&](Session& s) {
+            s.userName = QStringLiteral("admin");
+            s.workMonth = QDate(2003, 5, 1);
+            s.invoiceDate = QDate(2003, 5, 20);
+        });
     }
     std::unique_ptr<frmMain> load()
     {
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, StatusPanelsAndCaption)
     EXPECT_EQ(w->panels[3]->text(), QStringLiteral("操作月份:2003-05"));
     EXPECT_FALSE(w->panels[4]->text().isEmpty());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tevrano   某县环境保护局"));
-    EXPECT_EQ(gOrgName, QStringLiteral("某县环境保护局"));
+    EXPECT_EQ(Module1::session().orgName, QStringLiteral("某县环境保护局"));
 }
 
 TEST_F(MainWindowTest, PlacementDefaultsAndSaving)
@@ -194,18 +194,18 @@ TEST_F(MainWindowTest, LateFeeSettingsAreReadFromTheSettingsFile)
     fixtures::exec(folder->data(QStringLiteral("qelvSetUp.mdb")),
                    QStringLiteral("UPDATE znj SET ZhiNaJinXiTong = 1, QiShiTianShu = 15, BiLi = 0.002;"));
     auto w = load();
-    EXPECT_TRUE(gLateFeeOn);
-    EXPECT_EQ(gLateFeeStartDays, 15);
-    EXPECT_FLOAT_EQ(gLateFeeRate, 0.002f);
+    EXPECT_TRUE(Module1::session().lateFee.on);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 15);
+    EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.002f);
 }
 
 TEST_F(MainWindowTest, EmptyLateFeeTableLeavesTheSystemOff)
 {
     fixtures::exec(folder->data(QStringLiteral("qelvSetUp.mdb")), QStringLiteral("DELETE FROM znj;"));
     auto w = load();
-    EXPECT_FALSE(gLateFeeOn);
-    EXPECT_EQ(gLateFeeStartDays, 0);
-    EXPECT_EQ(gLateFeeRate, 0.0f);
+    EXPECT_FALSE(Module1::session().lateFee.on);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 0);
+    EXPECT_EQ(Module1::session().lateFee.dailyRate, 0.0f);
     EXPECT_TRUE(ui::testing::shown().empty());
 }
 
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, ReLoginFromTheUserPanelRewritesThePanels)
     QTest::mouseClick(w->panels[1], Qt::LeftButton);
     EXPECT_EQ(w->panels[3]->text(), QStringLiteral("操作月份:2003-07"));
     EXPECT_EQ(w->panels[2]->text(), QStringLiteral("开票日期:2003-08-05"));
-    EXPECT_EQ(gWorkMonth, QDate(2003, 7, 1));
+    EXPECT_EQ(Module1::session().workMonth, QDate(2003, 7, 1));
 
     fixtures::whenShown<frmLogin>(QStringLiteral("frmLogin"), [](frmLogin* login) { login->cmdCancel->click(); });
     QTest::mouseClick(w->panels[1], Qt::LeftButton);

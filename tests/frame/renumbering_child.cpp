@@ -3,7 +3,7 @@
 // the change begins and "done" once it is committed.
 //   renumbering_child <old number> <new number> <year>
 #include "platform/db/connection.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/frame/enterprise_renumbering.h"
 #include "tests/fixtures/kill_point_vfs.h"
 

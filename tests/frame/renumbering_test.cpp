@@ -19,7 +19,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         Module1::setStartupDefaults();
-        Module1::gWorkMonth = QDate(2026, 3, 1);
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2026, 3, 1); });
         fixtures::exec(
             dw(),
             QStringLiteral(
@@ -150,7 +150,7 @@ TEST_F(RenumberingTest, TheSameNumberChangesNothingButSetsTheFlagAndCancelChange
 
 TEST_F(RenumberingTest, TheYearFileIsMadeBeforeTheQuestionEvenWhenItIsCancelled)
 {
-    Module1::gWorkMonth = QDate(2027, 1, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2027, 1, 1); });
     frmXGDWWBH w;
     ASSERT_FALSE(QFile::exists(billing(2027)));
     renumber(w, QStringLiteral("001"), QString());

@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/frame/frmSplash.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
-
-using namespace Module1;
 
 TEST(CompactionList, NamesTheOperatingMonthsFilesInOrder)
 {
@@ -36,8 +34,8 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        setStartupDefaults();
-        gWorkMonth = QDate(2003, 5, 1);
+        Module1::setStartupDefaults();
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
     }
     QString data(const char* name) const { return folder->data(QString::fromLatin1(name)); }
 };

@@ -13,18 +13,16 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using namespace Module1;
-
 class StartupTest : public fixtures::ProgramFolderTest { };
 
 TEST_F(StartupTest, CancelEndsTheProgramBeforeAnyCompaction)
 {
     fixtures::makeFileWithFreePages(folder->data(QStringLiteral("qelvdw.mdb")));
     fixtures::whenShown<frmLogin>(QStringLiteral("frmLogin"), [](frmLogin* login) { login->cmdCancel->click(); });
-    EXPECT_FALSE(Main());
+    EXPECT_FALSE(Module1::Main());
     EXPECT_GT(fixtures::freePages(folder->data(QStringLiteral("qelvdw.mdb"))), 0);
     EXPECT_EQ(fixtures::visibleWindow(QStringLiteral("frmSplash")), nullptr);
-    EXPECT_EQ(gMainForm, nullptr);
+    EXPECT_EQ(Module1::gMainForm, nullptr);
 }
 
 // A commit over several files killed after SQLite made its super-journal and before any journal named it
@@ -41,7 +39,7 @@ TEST_F(StartupTest, AStaleSuperJournalIsRemovedBeforeTheLogin)
         EXPECT_FALSE(QFile::exists(stale));
         login->cmdCancel->click();
     });
-    EXPECT_FALSE(Main());
+    EXPECT_FALSE(Module1::Main());
     EXPECT_FALSE(QFile::exists(stale));
 }
 
@@ -55,20 +53,20 @@ TEST_F(StartupTest, ALoginShowsSplashThenMainWindowWithTheTypedMonth)
         login->Text2->setText(QStringLiteral("2003-5"));
         login->cmdOK->click();
     });
-    ASSERT_TRUE(Main());
-    EXPECT_EQ(gWorkMonth, QDate(2003, 5, 1));
-    EXPECT_EQ(gInvoiceDate, QDate(2003, 6, 2));
+    ASSERT_TRUE(Module1::Main());
+    EXPECT_EQ(Module1::session().workMonth, QDate(2003, 5, 1));
+    EXPECT_EQ(Module1::session().invoiceDate, QDate(2003, 6, 2));
     EXPECT_EQ(fixtures::freePages(folder->data(QStringLiteral("qelvdw.mdb"))), 0);
-    ASSERT_NE(gMainForm, nullptr);
-    EXPECT_TRUE(gMainForm->isVisible());
+    ASSERT_NE(Module1::gMainForm, nullptr);
+    EXPECT_TRUE(Module1::gMainForm->isVisible());
     QWidget* splash = fixtures::visibleWindow(QStringLiteral("frmSplash"));
     EXPECT_NE(splash, nullptr);
-    EXPECT_EQ(gPayeeBank, QStringLiteral("农行")) << "no payee row shipped: start-up value stays";
+    EXPECT_EQ(Module1::session().payee.bank, QStringLiteral("农行")) << "no payee row shipped: start-up value stays";
     EXPECT_EQ(ui::testing::shownTexts(), QStringList(QStringLiteral("委托收款单位内容不存在！请填写。")));
     // Both windows delete themselves on closing; the splash would at its first tick.
     if (splash)
         splash->close();
-    gMainForm->close();
-    gMainForm = nullptr;
+    Module1::gMainForm->close();
+    Module1::gMainForm = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

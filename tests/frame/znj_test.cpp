@@ -19,8 +19,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
-
 static void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -33,10 +31,12 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        setStartupDefaults();
-        gLateFeeOn = false;
-        gLateFeeStartDays = 0;
-        gLateFeeRate = 0.0f;
+        Module1::setStartupDefaults();
+        Module1::changeSession([&](Session& s) {
+            s.lateFee.on = false;
+            s.lateFee.graceDays = 0;
+            s.lateFee.dailyRate = 0.0f;
+        });
     }
     QString file() const { return folder->data(QStringLiteral("qelvSetUp.mdb")); }
     QString row() const
@@ -89,17 +89,17 @@ TEST_F(LateFeeTest, ClosingSavesTheRowAndUpdatesTheVariablesAtOnce)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(row(), QStringLiteral("1/5/0.0025"));
-    EXPECT_TRUE(gLateFeeOn);
-    EXPECT_EQ(gLateFeeStartDays, 5);
-    EXPECT_FLOAT_EQ(gLateFeeRate, 0.0025f);
+    EXPECT_TRUE(Module1::session().lateFee.on);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 5);
+    EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.0025f);
 
     // Switching it off again takes effect at once as well.
     frmZNJ again;
     EXPECT_EQ(again.Text2->text(), QStringLiteral("0.25%"));
     again.Check1->click();
     again.close();
-    EXPECT_FALSE(gLateFeeOn);
-    EXPECT_EQ(gLateFeeStartDays, 5);
+    EXPECT_FALSE(Module1::session().lateFee.on);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 5);
 }
 
 TEST_F(LateFeeTest, OpeningAndClosingWithoutAChangeReloadsTheSameValues)
@@ -108,15 +108,15 @@ TEST_F(LateFeeTest, OpeningAndClosingWithoutAChangeReloadsTheSameValues)
     frmZNJ w;
     w.close();
     EXPECT_EQ(row(), QStringLiteral("1/10/0.0005"));
-    EXPECT_TRUE(gLateFeeOn);
-    EXPECT_EQ(gLateFeeStartDays, 10);
-    EXPECT_FLOAT_EQ(gLateFeeRate, 0.0005f);
+    EXPECT_TRUE(Module1::session().lateFee.on);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 10);
+    EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.0005f);
 }
 
 TEST_F(LateFeeTest, AValueTheFieldCannotTakeIsShownTheWindowClosesAndNothingChanges)
 {
     fixtures::exec(file(), QStringLiteral("UPDATE znj SET QiShiTianShu = 3;"));
-    gLateFeeStartDays = 3;
+    Module1::changeSession([&](Session& s) { s.lateFee.graceDays = 3; });
     for (const char* days : {"abc", "40000"}) {
         SCOPED_TRACE(days);
         ui::testing::clearShown();
@@ -129,8 +129,8 @@ TEST_F(LateFeeTest, AValueTheFieldCannotTakeIsShownTheWindowClosesAndNothingChan
         ASSERT_EQ(ui::testing::shown().size(), 1u);
         EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::Ok);
         EXPECT_EQ(row(), QStringLiteral("0/3/0"));
-        EXPECT_FALSE(gLateFeeOn);
-        EXPECT_EQ(gLateFeeStartDays, 3);
+        EXPECT_FALSE(Module1::session().lateFee.on);
+        EXPECT_EQ(Module1::session().lateFee.graceDays, 3);
     }
     // A rate that is no number is refused the same way.
     ui::testing::clearShown();
@@ -161,9 +161,11 @@ TEST_F(LateFeeTest, AnEmptiedBoxOrANegativeValueIsRefusedNothingIsWrittenAndTheN
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.days ? c.days : "") + "|" + (c.rate ? c.rate : ""));
         ui::testing::clearShown();
-        gLateFeeOn = false;
-        gLateFeeStartDays = 7;
-        gLateFeeRate = 0.5f;
+        Module1::changeSession([&](Session& s) {
+            s.lateFee.on = false;
+            s.lateFee.graceDays = 7;
+            s.lateFee.dailyRate = 0.5f;
+        });
         {
             frmZNJ w;
             w.show();
@@ -179,9 +181,9 @@ TEST_F(LateFeeTest, AnEmptiedBoxOrANegativeValueIsRefusedNothingIsWrittenAndTheN
         EXPECT_EQ(ui::testing::shownTexts()[0], QString::fromUtf8(c.refusal));
         EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::Ok);
         EXPECT_EQ(row(), QStringLiteral("0/3/0.002"));
-        EXPECT_FALSE(gLateFeeOn);
-        EXPECT_EQ(gLateFeeStartDays, 7);
-        EXPECT_FLOAT_EQ(gLateFeeRate, 0.5f);
+        EXPECT_FALSE(Module1::session().lateFee.on);
+        EXPECT_EQ(Module1::session().lateFee.graceDays, 7);
+        EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.5f);
 
         // The next start reads the settings as they were, without a word.
         ui::testing::clearShown();
@@ -191,8 +193,8 @@ TEST_F(LateFeeTest, AnEmptiedBoxOrANegativeValueIsRefusedNothingIsWrittenAndTheN
             main.Form_Load();
         }
         EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(gLateFeeStartDays, 3);
-        EXPECT_FLOAT_EQ(gLateFeeRate, 0.002f);
+        EXPECT_EQ(Module1::session().lateFee.graceDays, 3);
+        EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.002f);
     }
     // Zero is the least of both and is saved.
     ui::testing::clearShown();
@@ -202,13 +204,13 @@ TEST_F(LateFeeTest, AnEmptiedBoxOrANegativeValueIsRefusedNothingIsWrittenAndTheN
     w.close();
     EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(row(), QStringLiteral("0/0/0"));
-    EXPECT_EQ(gLateFeeStartDays, 0);
-    EXPECT_FLOAT_EQ(gLateFeeRate, 0.0f);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 0);
+    EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.0f);
 }
 
 TEST_F(LateFeeTest, AMissingTableOrAnEmptyOneIsShownAndLeavesTheVariables)
 {
-    gLateFeeStartDays = 7;
+    Module1::changeSession([&](Session& s) { s.lateFee.graceDays = 7; });
     fixtures::exec(file(), QStringLiteral("DELETE FROM znj;"));
     {
         frmZNJ w;
@@ -226,7 +228,7 @@ TEST_F(LateFeeTest, AMissingTableOrAnEmptyOneIsShownAndLeavesTheVariables)
         EXPECT_EQ(ui::testing::shown().size(), 2u) << "and the closing one";
         EXPECT_FALSE(w.isVisible());
     }
-    EXPECT_EQ(gLateFeeStartDays, 7);
+    EXPECT_EQ(Module1::session().lateFee.graceDays, 7);
 }
 
 // --- the main window's commands ------------------------------------------------------------------

@@ -287,7 +287,7 @@ TEST_F(FPFormPages, OneInvoiceToAPageInTheOrderGivenWithItsLinesByID)
     invoice("001", "甲厂", "10.00", 1, 3);
     invoice("002", "乙厂", "20.00", 2, 4);
     FPForm r;
-    r.DataReport_Initialize();
+    r.DataReport_Initialize(false);
     const report::Document doc = r.renderInvoices(*print, {"001", "002"});
     ASSERT_EQ(doc.pages.size(), 2u) << "only the invoices given";
     // Header at the sheet's top, lines of 454 twips from 2268, the footer after the two lines at 3176;
@@ -307,10 +307,8 @@ TEST_F(FPFormPages, OnSingleSheetsTheContentMovesUpByTheGap)
 {
     useExampleLayout();
     invoice("001", "甲厂", "10.00", 1, 2);
-    Module1::gNonContinuousPrint = true;
     FPForm r;
-    r.DataReport_Initialize();
-    Module1::gNonContinuousPrint = false;
+    r.DataReport_Initialize(true);
     const QStringList page = texts(r.renderInvoices(*print, {"001"}).pages.at(0));
     // Header 1984 high with its field at 283; lines from 1984; the footer from 2892.
     EXPECT_EQ(page.mid(0, 2), (QStringList{"1134,283:甲厂", "907,2041:1"}));
@@ -328,7 +326,7 @@ TEST_F(FPFormPages, ATextTooLongForItsFieldIsPrintedSmallerInsideIt)
     invoice("002", payer, "20.00", 3, 4);
     print->execute(QStringLiteral("update MX set 项目 = ? where ID = 4"), {item});
     FPForm r;
-    r.DataReport_Initialize();
+    r.DataReport_Initialize(false);
     const report::Document doc = r.renderInvoices(*print, {"001", "002"});
     ASSERT_EQ(doc.pages.size(), 2u);
     const report::Page& page = doc.pages[1];
@@ -378,7 +376,7 @@ TEST_F(FPFormPages, AnInvoiceMissingFromThePrintFileIsAnError)
     useExampleLayout();
     invoice("001", "甲厂", "10.00", 1, 2);
     FPForm r;
-    r.DataReport_Initialize();
+    r.DataReport_Initialize(false);
     EXPECT_THROW(r.renderInvoices(*print, {"001", "009"}), db::Error);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/convert/convert.h"
 #include "platform/db/recordset.h"
-#include "qelv/core/amount_digits.h"
-#include "qelv/core/capitals.h"
-#include "qelv/core/fee_items.h"
-#include "qelv/core/late_fee_marks.h"
+#include "qelv/core/Module1.h"
+#include "qelv/domain/amount_digits.h"
+#include "qelv/domain/capitals.h"
+#include "qelv/domain/fee_items.h"
+#include "qelv/domain/late_fee_marks.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_run.h"
 #include "tests/fixtures/db_peer.h"
@@ -25,8 +26,8 @@ protected:
         QList<ListedEnterprise> list;
         for (int i = 0; i < numbers.size(); ++i)
             list << ListedEnterprise{numbers[i], ticked.contains(i)};
-        auto files = invoicing::RunFiles::open(Module1::gWorkMonth);
-        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::fromModule1());
+        auto files = invoicing::RunFiles::open(Module1::session().workMonth);
+        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(Module1::session()));
         return generator.run(list, selectedOnly);
     }
 
@@ -173,7 +174,7 @@ TEST_F(Generation, EachEnterpriseGivesItsLinesAndHeader)
 TEST_F(Generation, TheLateFeeEntersAtWholeFenAndBelowHalfAFenGivesNoInvoice)
 {
     setLinesPerInvoice(6);
-    Module1::gLateFeeOn = true;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
     // 1225.00 unpaid for one day at 0.001 a day: 1.2250, which the invoice takes as 1.22.
     enterprise(QStringLiteral("1005"), QStringLiteral("铁厂"));
     assign(QStringLiteral("1005"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -195,7 +196,7 @@ TEST_F(Generation, TheLateFeeEntersAtWholeFenAndBelowHalfAFenGivesNoInvoice)
     EXPECT_TRUE(header(QStringLiteral("1007")).empty());
 
     // Switched off: no late-fee line and znj 0.
-    Module1::gLateFeeOn = false;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = false; });
     generate({QStringLiteral("1005")});
     EXPECT_EQ(lines(QStringLiteral("1005"))[1], filler);
     EXPECT_EQ(header(QStringLiteral("1005")).at(QStringLiteral("znj")), QStringLiteral("0"));
@@ -204,7 +205,7 @@ TEST_F(Generation, TheLateFeeEntersAtWholeFenAndBelowHalfAFenGivesNoInvoice)
 TEST_F(Generation, MoreLinesThanAFormHoldsGiveNoInvoiceAndKeepTheLatePaymentsUncharged)
 {
     setLinesPerInvoice(6);
-    Module1::gLateFeeOn = true;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
     enterprise(QStringLiteral("1008"), QStringLiteral("大厂"));
@@ -233,8 +234,8 @@ TEST_F(Generation, MoreLinesThanAFormHoldsGiveNoInvoiceAndKeepTheLatePaymentsUnc
 
 TEST_F(Generation, ARunThatStopsLeavesNoInvoicesAndNoLatePaymentCharged)
 {
-    Module1::gLateFeeOn = true;
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::gWorkMonth)),
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999'); INSERT INTO MX (ID) VALUES (1);"));
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -266,7 +267,7 @@ TEST_F(Generation, ARunThatStopsLeavesNoInvoicesAndNoLatePaymentCharged)
 // held in full, and names the ledger file, not the print file it writes first.
 TEST_F(Generation, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
 {
-    Module1::gLateFeeOn = true;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
     ledgerRow(QStringLiteral("1001"), QDate(2003, 6, 1), "100");
@@ -298,7 +299,7 @@ TEST_F(Generation, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
 
 TEST_F(Generation, AnEmptyListTouchesNothingAndNoTickEmptiesTheTables)
 {
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::gWorkMonth)),
+    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999');"));
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -316,8 +317,10 @@ TEST_F(Generation, AnEmptyListTouchesNothingAndNoTickEmptiesTheTables)
 // its capitals spell the same amount.
 TEST_F(Generation, OverARandomMonthLinesFiguresAndCapitalsAgree)
 {
-    Module1::gLateFeeOn = true;
-    Module1::gLateFeeRate = 0.0007f;
+    Module1::changeSession([&](Session& s) {
+        s.lateFee.on = true;
+        s.lateFee.dailyRate = 0.0007f;
+    });
     QRandomGenerator random(20030520);
     const QStringList cats = feeItems::categories();
     QStringList numbers;
@@ -371,9 +374,11 @@ protected:
     void SetUp() override
     {
         Generation::SetUp();
-        Module1::gLateFeeOn = true;
-        Module1::gLateFeeStartDays = 10;
-        Module1::gLateFeeRate = 0.0005f;
+        Module1::changeSession([&](Session& s) {
+            s.lateFee.on = true;
+            s.lateFee.graceDays = 10;
+            s.lateFee.dailyRate = 0.0005f;
+        });
         for (const QString& n : both) {
             enterprise(n, QStringLiteral("厂") + n);
             assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
@@ -394,7 +399,7 @@ protected:
     {
         const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
         const invoicing::InvoicePrint plan =
-            invoicing::planInvoicePrint(invoicing::RunState::fromModule1(), layout, first, last);
+            invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()), layout, first, last);
         invoicing::InvoiceRecords records(plan);
         records.write();
         records.commit();

@@ -2,10 +2,13 @@
 // the paper control registered: the numbers each invoice gets, what KPKZK and the late-fee ledgers
 // record, the list, the pages that reach the printer, and the printer's paper during and after a run.
 #include "platform/ui/dialogs.h"
+#include "qelv/core/Module1.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
+#include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/frmPJSCDY.h"
 #include "tests/fixtures/cups/printing_test.h"
+#include "tests/fixtures/printed_lines.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/invoicing/month_fixture.h"
 
@@ -54,8 +57,10 @@ protected:
         if (!ready())
             return;
         usePrinter(kSaved, "landscape", folder->path());
-        Module1::gInvoiceDate = QDate(2003, 5, 9);
-        Module1::gLateFeeOn = true;
+        Module1::changeSession([&](Session& s) {
+            s.invoiceDate = QDate(2003, 5, 9);
+            s.lateFee.on = true;
+        });
     }
     void TearDown() override
     {
@@ -79,6 +84,25 @@ protected:
         return *window;
     }
 
+    // Whether the document the waiting run prints is the report laid out for single sheets: its first
+    // page is one FPForm, laid out for single sheets, renders of the month's invoices.
+    bool printsSingleSheets() const
+    {
+        const report::Document* printing = printRun::testing::printing();
+        if (!printing || printing->pages.empty())
+            return false;
+        QStringList enterprises;
+        auto rs = print->openRecordset(QStringLiteral("select DanWeiBianHao from KPDW"), {}, db::LockType::ReadOnly);
+        for (; !rs->isEOF(); rs->moveNext())
+            enterprises << rs->value(0).toString();
+        invoicing::FPForm single;
+        single.DataReport_Initialize(true);
+        for (const report::Page& page : single.renderInvoices(*print, enterprises).pages)
+            if (fixtures::pageTexts(page) == fixtures::pageTexts(printing->pages[0]))
+                return true;
+        return false;
+    }
+
     // Presses a print button with the typed numbers and the answers to its questions queued, looking at
     // the window and the printer once the run waits for its job.
     Printed press(const char* key, const QStringList& typed, const std::vector<ui::Answer>& answers = {})
@@ -98,7 +122,7 @@ protected:
             run.during = defaults();
             run.toolbarEnabled = window->Toolbar1->isEnabled() && window->Command1->isEnabled();
             run.progress = progressShown();
-            run.singleSheets = Module1::gNonContinuousPrint;
+            run.singleSheets = printsSingleSheets();
             run.status = window->panels[0]->text();
             run.closeRefused = !window->close();
             // Another print or a generation, from this window or another, is refused meanwhile.
@@ -173,7 +197,7 @@ protected:
     void expectAtRest()
     {
         EXPECT_FALSE(printRun::running());
-        EXPECT_FALSE(Module1::gNonContinuousPrint);
+        EXPECT_EQ(printRun::testing::printing(), nullptr);
         EXPECT_FALSE(progressShown());
         EXPECT_EQ(window->panels[0]->text(), QStringLiteral("状态"));
         EXPECT_TRUE(window->Toolbar1->isEnabled());
@@ -305,8 +329,10 @@ TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthI
 {
     // Each owes 1000.00 since 2003-04-01 and paid 2000.00 of 2003-03-01 on 2003-04-20: on 2003-05-09,
     // with 10 grace days at 0.0005 a day, 14.00 for the unpaid invoice and 40.00 for the late payment.
-    Module1::gLateFeeStartDays = 10;
-    Module1::gLateFeeRate = 0.0005f;
+    Module1::changeSession([&](Session& s) {
+        s.lateFee.graceDays = 10;
+        s.lateFee.dailyRate = 0.0005f;
+    });
     for (const QString& n : {QStringLiteral("001"), QStringLiteral("002")}) {
         enterprise(n, QStringLiteral("厂") + n);
         assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
@@ -335,7 +361,7 @@ TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthI
 
 TEST_F(InvoicePrinting, WithLateFeesOffNoLedgerRowIsWritten)
 {
-    Module1::gLateFeeOn = false;
+    Module1::changeSession([&](Session& s) { s.lateFee.on = false; });
     generate({"001"});
     const Printed run = press("lxtd", {"9", "9"});
     EXPECT_EQ(run.jobs.size(), 1u) << run.shown.join('|').toStdString();

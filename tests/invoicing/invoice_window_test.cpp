@@ -1,5 +1,7 @@
+#include "platform/files/files.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
+#include "qelv/core/Module1.h"
 #include "qelv/invoicing/frmFaPiaoGuoLv.h"
 #include "qelv/invoicing/frmPJSCDY.h"
 #include "tests/fixtures/modal.h"
@@ -125,18 +127,18 @@ TEST_F(RunWindow, TheFilterNarrowsTheListAndACancelKeepsIt)
 
 TEST_F(RunWindow, WithoutTheYearsBillingFileThereIsNoData)
 {
-    Module1::gWorkMonth = QDate(2004, 5, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 5, 1); });
     frmPJSCDY w;
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("没有数据!")});
     EXPECT_EQ(w.ListedCount, 0);
     EXPECT_EQ(w.panels[1]->text(), QString());
     // The month's print file is there all the same.
-    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthInvoices(Module1::gWorkMonth))));
+    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthInvoices(Module1::session().workMonth))));
 }
 
 TEST_F(RunWindow, TheTemplateIsCopiedOnlyWhenTheMonthsFileIsMissing)
 {
-    const QString file = folder->data(dataFiles::monthInvoices(Module1::gWorkMonth));
+    const QString file = folder->data(dataFiles::monthInvoices(Module1::session().workMonth));
     print.reset();
     ASSERT_TRUE(QFile::remove(file));
     {
@@ -154,7 +156,7 @@ TEST_F(RunWindow, SelectedWithNoTickGeneratesNothingAndSaysSo)
 {
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::gWorkMonth)),
+    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999');"));
     frmPJSCDY w;
     ui::testing::clearShown();
@@ -258,24 +260,37 @@ TEST_F(RunWindow, AMoveBeforeAnyPreviewSaysSo)
     EXPECT_EQ(w.lblStatus->text(), QString());
 }
 
-TEST_F(RunWindow, AListOfAnotherOperatingMonthGeneratesNothing)
+// A window works on the month it opened under to the end: after a login to June, the window opened on
+// May generates May's invoices into May's print file with May's invoice date, June's files stay as they
+// were, and its caption says whose month it is.
+TEST_F(RunWindow, AWindowOpenedOnMayGeneratesMaysInvoicesAfterALoginToJune)
 {
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::gWorkMonth)),
+    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999');"));
     frmPJSCDY w;
     ASSERT_EQ(w.ListedCount, 1);
-    // A new login meanwhile, for June.
-    Module1::gWorkMonth = QDate(2003, 6, 1);
+    const QString caption = w.windowTitle();
+    // A new login meanwhile, for June, invoiced on another day.
+    Module1::changeSession([](Session& s) {
+        s.workMonth = QDate(2003, 6, 1);
+        s.invoiceDate = QDate(2003, 7, 1);
+    });
+    EXPECT_EQ(w.windowTitle(), caption + QStringLiteral("（操作月份:2003-05，开票日期:2003-06-20）"));
     ui::testing::clearShown();
     w.Toolbar1_ButtonClick(QStringLiteral("syfp"));
-    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
-    EXPECT_TRUE(ui::testing::shownTexts()[0].contains(QStringLiteral("重新打开")));
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 1 张发票！")});
     EXPECT_EQ(count("KPDW"), 1);
-    Module1::gWorkMonth = QDate(2003, 5, 1);
-    w.Toolbar1_ButtonClick(QStringLiteral("syfp"));
     EXPECT_EQ(print->scalar(QStringLiteral("select DanWeiBianHao from KPDW")).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(print->scalar(QStringLiteral("select 月 || '-' || 日 from KPDW")).toString(), QStringLiteral("6-20"));
+    EXPECT_FALSE(files::exists(folder->data(dataFiles::monthInvoices(QDate(2003, 6, 1)))));
+    // Back on May, the caption is the window's own again.
+    Module1::changeSession([](Session& s) {
+        s.workMonth = QDate(2003, 5, 1);
+        s.invoiceDate = QDate(2003, 6, 20);
+    });
+    EXPECT_EQ(w.windowTitle(), caption);
 }
 
 TEST_F(RunWindow, ARunThatStopsShowsWhereAndLeavesNoInvoices)

@@ -1,6 +1,6 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_layout.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"

@@ -171,7 +171,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
+        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
     }
     void fill(frmFaPiaoGuoLv& d, int i, const char* field, const char* op, const char* value)
     {
@@ -183,7 +183,7 @@ protected:
 
 TEST_F(FilterDialog, OpensWithEmptyBoxesAndTheListsItems)
 {
-    frmFaPiaoGuoLv d;
+    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
     EXPECT_EQ(d.windowTitle(), QStringLiteral("过滤条件"));
     EXPECT_TRUE(d.isModal());
     EXPECT_FALSE(d.FilterAccepted);
@@ -200,7 +200,7 @@ TEST_F(FilterDialog, OpensWithEmptyBoxesAndTheListsItems)
 
 TEST_F(FilterDialog, FilterWithEveryBoxEmptyAcceptsTheWholeList)
 {
-    frmFaPiaoGuoLv d;
+    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
     d.show();
     QTest::mouseClick(d.OKButton, Qt::LeftButton);
     EXPECT_TRUE(d.FilterAccepted);
@@ -210,8 +210,8 @@ TEST_F(FilterDialog, FilterWithEveryBoxEmptyAcceptsTheWholeList)
 
 TEST_F(FilterDialog, FilterGivesTheConditionOfBothRowsForTheOperatingMonth)
 {
-    Module1::gWorkMonth = QDate(2003, 12, 1);
-    frmFaPiaoGuoLv d;
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 12, 1); });
+    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
     d.show();
     fill(d, 0, "单位编号", " >= ", "100");
     d.Combo3->setEditText(QStringLiteral(" OR "));
@@ -225,7 +225,7 @@ TEST_F(FilterDialog, FilterGivesTheConditionOfBothRowsForTheOperatingMonth)
 TEST_F(FilterDialog, CancelAndTheCloseBoxAcceptNothing)
 {
     {
-        frmFaPiaoGuoLv d;
+        frmFaPiaoGuoLv d(Module1::session().workMonth.month());
         d.show();
         fill(d, 0, "单位编号", " = ", "1");
         QTest::mouseClick(d.CancelButton, Qt::LeftButton);
@@ -233,7 +233,7 @@ TEST_F(FilterDialog, CancelAndTheCloseBoxAcceptNothing)
         EXPECT_FALSE(d.isVisible());
     }
     {
-        frmFaPiaoGuoLv d;
+        frmFaPiaoGuoLv d(Module1::session().workMonth.month());
         d.show();
         fill(d, 0, "单位编号", " = ", "1");
         d.close();
@@ -244,7 +244,7 @@ TEST_F(FilterDialog, CancelAndTheCloseBoxAcceptNothing)
 
 TEST_F(FilterDialog, RemoveFilterAcceptsAnEmptyCondition)
 {
-    frmFaPiaoGuoLv d;
+    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
     d.show();
     fill(d, 0, "单位编号", " = ", "1");
     QTest::mouseClick(d.Command1, Qt::LeftButton);
@@ -254,7 +254,7 @@ TEST_F(FilterDialog, RemoveFilterAcceptsAnEmptyCondition)
 
 TEST_F(FilterDialog, ATypedOperatorThatIsNoItemIsRefusedAndTheDialogStaysOpen)
 {
-    frmFaPiaoGuoLv d;
+    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
     d.show();
     fill(d, 0, "单位编号", "=", "1");
     QTest::mouseClick(d.OKButton, Qt::LeftButton);
@@ -271,7 +271,7 @@ TEST_F(FilterDialog, ATypedOperatorThatIsNoItemIsRefusedAndTheDialogStaysOpen)
 
 TEST_F(FilterDialog, ATypedConjunctionThatIsNoItemIsRefused)
 {
-    frmFaPiaoGuoLv d;
+    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
     d.show();
     fill(d, 0, "单位编号", " = ", "1");
     d.Combo3->setEditText(QStringLiteral("AND"));

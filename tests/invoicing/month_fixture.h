@@ -6,9 +6,9 @@
 #include "platform/db/connection.h"
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 #include "qelv/invoicing/invoice_print_db.h"
 #include "tests/fixtures/program_folder.h"
 
@@ -25,22 +25,24 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
-        Module1::gInvoiceDate = QDate(2003, 6, 20);
-        Module1::gUserName = QStringLiteral("张三");
-        Module1::gLateFeeOn = false;
-        Module1::gLateFeeStartDays = 0;
-        Module1::gLateFeeRate = 0.001f;
+        Module1::changeSession([&](Session& s) {
+            s.workMonth = QDate(2003, 5, 1);
+            s.invoiceDate = QDate(2003, 6, 20);
+            s.userName = QStringLiteral("张三");
+            s.lateFee.on = false;
+            s.lateFee.graceDays = 0;
+            s.lateFee.dailyRate = 0.001f;
+        });
         ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)),
-                                folder->data(dataFiles::monthData(Module1::gWorkMonth))));
+                                folder->data(dataFiles::monthData(Module1::session().workMonth))));
         billingControl::ensureYearFile(2003);
-        ASSERT_TRUE(invoicing::EnsureMonthFile(Module1::gWorkMonth,
+        ASSERT_TRUE(invoicing::EnsureMonthFile(Module1::session().workMonth,
                                                [](const QString& e) { ADD_FAILURE() << e.toStdString(); }));
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-        month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(Module1::gWorkMonth)});
+        month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(Module1::session().workMonth)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});
         ledgers = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
-        print = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthInvoices(Module1::gWorkMonth)});
+        print = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthInvoices(Module1::session().workMonth)});
         layout = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
     }
     void TearDown() override

@@ -1,6 +1,6 @@
 #include "platform/db/connection.h"
-#include "qelv/core/data_files.h"
 #include "qelv/core/error_sink.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_print_db.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"

@@ -1,4 +1,4 @@
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 

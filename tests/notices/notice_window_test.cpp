@@ -1,5 +1,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
+#include "qelv/core/Module1.h"
 #include "qelv/notices/frmCSTZ.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/notice_fixture.h"
@@ -76,7 +77,7 @@ TEST_F(NoticeWindow, ListsTheBilledEnterprisesOfTheRegisterWithTheirKeys)
 
 TEST_F(NoticeWindow, ThePrintFileIsCopiedOnceAndKeptAfterwards)
 {
-    const QString file = folder->data(dataFiles::monthNotices(Module1::gWorkMonth));
+    const QString file = folder->data(dataFiles::monthNotices(Module1::session().workMonth));
     notices.reset();
     ASSERT_TRUE(QFile::remove(file));
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
@@ -96,12 +97,12 @@ TEST_F(NoticeWindow, ThePrintFileIsCopiedOnceAndKeptAfterwards)
 
 TEST_F(NoticeWindow, WithoutTheYearsBillingFileThereIsNoData)
 {
-    Module1::gWorkMonth = QDate(2004, 5, 1);
+    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 5, 1); });
     frmCSTZ w;
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("没有数据!")});
     EXPECT_EQ(w.ListedCount, 0);
     EXPECT_EQ(w.panels[1]->text(), QString());
-    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthNotices(Module1::gWorkMonth))));
+    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthNotices(Module1::session().workMonth))));
 }
 
 TEST_F(NoticeWindow, AnEmptyTzIsSaidAndTheListStays)
@@ -172,6 +173,39 @@ TEST_F(NoticeWindow, GeneratesTheTickedAndBrowsesTheNoticesBeepingAtBothEnds)
     w.cmdLast_Click();
     EXPECT_EQ(w.lblStatus->text(), QStringLiteral("厂1003"));
     EXPECT_EQ(ui::testing::shownTexts().size(), 1) << ui::testing::shownTexts().join('\n').toStdString();
+}
+
+// A window works on the month it opened under to the end: after a login to June, the window opened on
+// May generates the notices of its May list, into May's notice file, dated as May's login dates them;
+// June's file is not made.
+TEST_F(NoticeWindow, AWindowOpenedOnMayGeneratesMaysNoticesAfterALoginToJune)
+{
+    setTexts();
+    for (const char* n : {"1001", "1002"}) {
+        const QString number = QString::fromLatin1(n);
+        enterprise(number, QStringLiteral("厂") + number);
+        assign(number, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
+    }
+    frmCSTZ w;
+    ASSERT_EQ(w.ListedCount, 2);
+    Module1::changeSession([](Session& s) {
+        s.workMonth = QDate(2003, 6, 1);
+        s.invoiceDate = QDate(2003, 6, 30);
+    });
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("（操作月份:2003-05，开票日期:2003-05-31）")))
+        << w.windowTitle().toStdString();
+    ui::testing::clearShown();
+    w.Toolbar1_ButtonClick(QStringLiteral("sytz"));
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 2 张通知单！")});
+    EXPECT_EQ(notices->scalar(QStringLiteral("select group_concat(DanWeiBianHao) from tzdw")).toString(),
+              QStringLiteral("1001,1002"));
+    EXPECT_EQ(
+        notices
+            ->scalar(QStringLiteral(
+                "select count(*) from tzdw where TongZhiRiQi = '2003年05月31日' and YingJiaoKuang like '2003年05月%'"))
+            .toInt(),
+        2);
+    EXPECT_FALSE(QFileInfo::exists(folder->data(dataFiles::monthNotices(QDate(2003, 6, 1)))));
 }
 
 TEST_F(NoticeWindow, ARunThatStopsSaysWhereAndLeavesTheWindowUsable)

@@ -1,4 +1,5 @@
 #include "qelv/assessment/discharge_tables.h"
+#include "qelv/core/Module1.h"
 #include "qelv/notices/pollutant_detail.h"
 #include "tests/notices/notice_fixture.h"
 
@@ -27,7 +28,7 @@ protected:
 
     int build(const QString& number, QStringList* errors = nullptr)
     {
-        notices::PollutantDetail detail(*dw, *month, *notices, *billing, Module1::gWorkMonth);
+        notices::PollutantDetail detail(*dw, *month, *notices, *billing, Module1::session().workMonth);
         return detail.build(number, [errors](const QString& e) {
             if (errors)
                 *errors << e;
@@ -135,8 +136,8 @@ TEST_F(Detail, TheRunHandsEachProcessedRowToTheWindowsDetailStep)
     QList<notices::ListedEnterprise> list;
     for (const char* number : {"1001", "1002", "1003"})
         list << notices::ListedEnterprise{QString::fromLatin1(number), QStringLiteral("厂"), number[3] != '2'};
-    auto files = notices::RunFiles::open(Module1::gWorkMonth);
-    notices::NoticeGenerator generator(*files, notices::RunState::fromModule1(), texts);
+    auto files = notices::RunFiles::open(Module1::session().workMonth);
+    notices::NoticeGenerator generator(*files, notices::RunState::of(Module1::session()), texts);
     QList<int> positions;
     generator.setDetailStep([&](std::int16_t& index) {
         positions << index;

@@ -5,8 +5,8 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
 #include "tests/fixtures/program_folder.h"
 
 #include <QDate>
@@ -31,8 +31,10 @@ protected:
     {
         ProgramFolderTest::SetUp();
         Module1::setStartupDefaults();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
-        Module1::gOrgName = QStringLiteral("某县环境保护局");
+        Module1::changeSession([&](Session& s) {
+            s.workMonth = QDate(2003, 5, 1);
+            s.orgName = QStringLiteral("某县环境保护局");
+        });
         billingControl::ensureYearFile(2003);
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});

@@ -1,4 +1,4 @@
-#include "qelv/core/discharge_figures.h"
+#include "qelv/domain/discharge_figures.h"
 
 #include "platform/convert/convert.h"
 

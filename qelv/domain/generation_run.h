@@ -10,7 +10,8 @@
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/session.h"
 
 #include <QDate>
 #include <QList>
@@ -22,7 +23,7 @@
 
 namespace generationRun {
 
-// The shared state a run reads, taken once when it starts.
+// What a run reads of its session, taken once when it starts.
 struct RunState {
     QDate workMonth;
     QDate invoiceDate;
@@ -31,7 +32,7 @@ struct RunState {
     std::int16_t graceDays = 0;
     float dailyRate = 0;
 
-    static RunState fromModule1();
+    static RunState of(const Session& session);
 };
 
 // The files a run opens, each once: the enterprise file, the month's discharge data, the month's print

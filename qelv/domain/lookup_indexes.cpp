@@ -1,4 +1,4 @@
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include "platform/db/connection.h"
 #include "platform/error/error.h"

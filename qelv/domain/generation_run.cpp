@@ -1,21 +1,20 @@
-#include "qelv/core/generation_run.h"
+#include "qelv/domain/generation_run.h"
 
 #include "platform/convert/convert.h"
 #include "platform/files/files.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/fee_items.h"
-#include "qelv/core/late_fee.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/fee_items.h"
+#include "qelv/domain/late_fee.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <limits>
 
 namespace generationRun {
 
-RunState RunState::fromModule1()
+RunState RunState::of(const Session& session)
 {
-    return {Module1::gWorkMonth, Module1::gInvoiceDate,      Module1::gUserName,
-            Module1::gLateFeeOn, Module1::gLateFeeStartDays, Module1::gLateFeeRate};
+    return {session.workMonth,  session.invoiceDate,       session.userName,
+            session.lateFee.on, session.lateFee.graceDays, session.lateFee.dailyRate};
 }
 
 void RunFiles::openMonth(const QDate& workMonth, const QString& printFile)

@@ -1,11 +1,11 @@
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/invoice_payment.h"
 
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/late_fee_ledger.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,8 +1,8 @@
-#include "qelv/core/billing_control.h"
+#include "qelv/domain/billing_control.h"
 
 #include "platform/db/connection.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 namespace billingControl {
 

@@ -1,8 +1,8 @@
-#include "qelv/core/fee_items.h"
+#include "qelv/domain/fee_items.h"
 
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
-#include "qelv/core/discharge_records.h"
+#include "qelv/domain/discharge_records.h"
 
 #include <map>
 #include <utility>

@@ -3,7 +3,7 @@
 // ZNJ<number> in the late-fee file. Invoices and notices charge it the same way, so whichever of the
 // two runs first for a period carries the charge for the late payments.
 #include "platform/convert/currency.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QDate>
 #include <QList>

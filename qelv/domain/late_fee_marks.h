@@ -12,7 +12,7 @@
 // program: the earlier run goes in one transaction (its marks set back, its list forgotten, its
 // documents emptied), the new run in another (its documents, its marks and their list).
 #include "platform/convert/currency.h"
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QDate>
 #include <QList>

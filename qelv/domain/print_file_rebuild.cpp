@@ -1,10 +1,10 @@
-#include "qelv/core/print_file_rebuild.h"
+#include "qelv/domain/print_file_rebuild.h"
 
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/lookup_indexes.h"
 
 #include <exception>
 

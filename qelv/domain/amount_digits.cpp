@@ -1,7 +1,7 @@
-#include "qelv/core/amount_digits.h"
+#include "qelv/domain/amount_digits.h"
 
 #include "platform/convert/convert.h"
-#include "qelv/core/fee_items.h"
+#include "qelv/domain/fee_items.h"
 
 #include <cstdint>
 #include <limits>

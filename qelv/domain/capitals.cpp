@@ -1,4 +1,4 @@
-#include "qelv/core/capitals.h"
+#include "qelv/domain/capitals.h"
 
 #include "platform/convert/convert.h"
 

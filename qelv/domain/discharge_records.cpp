@@ -1,4 +1,4 @@
-#include "qelv/core/discharge_records.h"
+#include "qelv/domain/discharge_records.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/prepared.h"

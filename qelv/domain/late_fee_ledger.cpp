@@ -1,4 +1,4 @@
-#include "qelv/core/late_fee_ledger.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"

@@ -1,11 +1,10 @@
-#include "qelv/core/invoice_search.h"
+#include "qelv/domain/invoice_search.h"
 
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
-#include "qelv/core/Module1.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/data_files.h"
 
 #include <functional>
 #include <optional>
@@ -14,10 +13,10 @@ namespace invoiceSearch {
 
 namespace {
 
-int typedYear(const QString& text)
+int typedYear(int operatingYear, const QString& text)
 {
     const QString typed = text.trimmed();
-    return typed.isEmpty() ? Module1::gWorkMonth.year() : convert::toDate(typed + QStringLiteral("-01-01")).year();
+    return typed.isEmpty() ? operatingYear : convert::toDate(typed + QStringLiteral("-01-01")).year();
 }
 
 std::unique_ptr<db::Connection> openBilling(int year)
@@ -135,10 +134,11 @@ std::unique_ptr<db::Recordset> openGrid(db::Connection& billing, int month, cons
     return billing.openRecordset(gridQuery(month, int(enterprises.size())), params, db::LockType::ReadOnly);
 }
 
-Search search(const QString& yearText, const QString& number, const QString& name, const QString& monthText)
+Search search(int operatingYear, const QString& yearText, const QString& number, const QString& name,
+              const QString& monthText)
 {
     Search s;
-    s.year = typedYear(yearText);
+    s.year = typedYear(operatingYear, yearText);
     s.billing = openBilling(s.year);
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     if (!number.isEmpty()) {

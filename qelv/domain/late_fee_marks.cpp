@@ -1,4 +1,4 @@
-#include "qelv/core/late_fee_marks.h"
+#include "qelv/domain/late_fee_marks.h"
 
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
