@@ -1,6 +1,7 @@
 #include "platform/db/compact.h"
 
 #include "platform/calendar/calendar.h"
+#include "platform/db/connection_state.h"
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
 #include "platform/files/files.h"
@@ -166,7 +167,7 @@ CompactResult compact(const QString& path, const QString& transientName, QString
         const Handle file(original);
         // Reading the page counts also fails at once for a file that is no database; a journal left
         // by a program that stopped in the middle of a write is played back here first.
-        file.run("PRAGMA journal_mode=DELETE");
+        file.run(journalPragmas("main").constData());
         if (file.number("PRAGMA freelist_count") == 0)
             return CompactResult::AlreadyCompact;
         file.run("VACUUM");

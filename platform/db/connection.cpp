@@ -88,6 +88,16 @@ QVariant defaultFromSql(const QVariant& text)
 
 } // namespace
 
+// The rollback journal, deleted at each commit, keeps the file alone a complete database whenever no
+// write is in progress, so that copying the file copies all of it. Its deletion is the moment of
+// commit: with synchronous=FULL SQLite syncs the file and the journal but not the folder, and a power
+// cut right after a commit can bring the journal back, so that the next open plays it back and the
+// commit the program reported done is gone. EXTRA syncs the folder after the journal is deleted.
+QByteArray journalPragmas(const QByteArray& schema)
+{
+    return "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema + ".synchronous=EXTRA";
+}
+
 // --- the shared state ---------------------------------------------------------------------------------
 
 ConnectionState::ConnectionState(const QString& p)
@@ -129,10 +139,10 @@ sqlite3* ConnectionState::handle()
     // written as if the column held that text.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_handler(h, waitForOtherProgram, h);
-    // The rollback journal, deleted at each commit, keeps the file alone a complete database whenever
-    // no write is in progress, so that copying the file copies all of it. Reading the schema here
-    // also tells at once whether the file is a database at all.
-    rc = sqlite3_exec(h, "PRAGMA journal_mode=DELETE; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    // Reading the schema after the journal's settings also tells at once whether the file is a
+    // database at all.
+    rc = sqlite3_exec(h, (journalPragmas("main") + "; SELECT count(*) FROM sqlite_master;").constData(), nullptr,
+                      nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString description = describeFailure(h, rc, path);
         sqlite3_close(h);
@@ -169,9 +179,9 @@ void ConnectionState::attachTo(sqlite3* h, const AttachedFile& file)
         if (rc == SQLITE_DONE)
             rc = SQLITE_OK;
     }
-    // Each file keeps its own rollback journal, which is what lets SQLite commit several files as one.
-    const QByteArray settle =
-        "PRAGMA " + schema + ".journal_mode=DELETE; SELECT count(*) FROM " + schema + ".sqlite_master";
+    // Each file keeps its own rollback journal, which is what lets SQLite commit several files as one;
+    // SQLite gives an attached file its default settings, not the main file's.
+    const QByteArray settle = journalPragmas(schema) + "; SELECT count(*) FROM " + schema + ".sqlite_master";
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(h, settle.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

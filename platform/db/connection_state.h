@@ -75,6 +75,10 @@ struct ConnectionState : files::HandleHolder {
     int busy = 0; // statements running now
 };
 
+// The statements that give a file of a connection its journal and its durability: `schema` is "main"
+// or an attached file's name, quoted. Every handle the layer opens runs them on each of its files.
+QByteArray journalPragmas(const QByteArray& schema);
+
 // Marks a statement in progress for as long as it lives.
 struct BusyGuard {
     explicit BusyGuard(ConnectionState& s)

@@ -1,6 +1,7 @@
 // Copies, renames, replacements and removals that leave each name the old file or the new one, never
 // half of one, and that let go of the handles on the files first; and whole reads and writes of small
-// files.
+// files. Each change is on disk (the data synced, then its folder) before it returns, and a sync that
+// fails is reported: a change the program reports done must outlast a power cut.
 #include "platform/files/files.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace files {
@@ -34,35 +36,83 @@ QString nativeReason()
     throw Error(QStringLiteral("%1：%2（%3）").arg(what, path, nativeReason()));
 }
 
-// A rollback journal left beside a database file (by a program that stopped in the middle of a write)
-// belongs to the old content of that name. Once the name is given to other content, SQLite would play
-// the old journal back into it on the next open and damage it, so the journal goes with the old file.
-void dropJournalOf(const QString& path)
+std::function<int(const QString&)>& syncFault()
 {
-    const QString journal = path + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && ::unlink(QFile::encodeName(journal).constData()) != 0)
-        failSystem(QStringLiteral("无法删除文件"), journal);
+    static std::function<int(const QString&)> fault;
+    return fault;
 }
 
-// Writes the file's data and the directory entry to disk, so that a rename that follows never leaves
-// an empty or partial file under the name after a power cut.
+// fsync, or the failure a test asks for at this path. A failed fsync is never tried again: the kernel
+// may have dropped the pages it could not write, and a second call would report them written.
+bool syncDescriptor(int fd, const QString& path)
+{
+    if (const auto& fault = syncFault()) {
+        if (const int error = fault(path)) {
+            errno = error;
+            return false;
+        }
+    }
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// Puts the file's data on disk, so that a rename that follows never leaves an empty or partial file
+// under the name after a power cut.
 void syncFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        failSystem(QStringLiteral("无法打开文件"), path);
+    const bool synced = syncDescriptor(fd, path);
+    const int err = errno;
     ::close(fd);
+    if (!synced) {
+        errno = err;
+        failSystem(QStringLiteral("写入文件失败"), path);
+    }
 }
 
-void syncDir(const QString& path)
+// Puts the entries of the folder holding `path` on disk: a file's new name, or its removal, lasts
+// through a power cut only once its folder is synced.
+void syncFolderOf(const QString& path)
 {
-    const int fd =
-        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        failSystem(QStringLiteral("无法打开文件夹"), folder);
+    const bool synced = syncDescriptor(fd, folder);
+    const int err = errno;
     ::close(fd);
+    if (!synced) {
+        errno = err;
+        failSystem(QStringLiteral("写入文件夹失败"), folder);
+    }
+}
+
+// After a rename: the folder the name left as well, when it is another.
+void syncFoldersOf(const QString& from, const QString& to)
+{
+    syncFolderOf(to);
+    if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+        syncFolderOf(from);
+}
+
+// A rollback journal left beside a database file (by a program that stopped in the middle of a write)
+// belongs to the old content of that name. Once the name is given to other content, SQLite would play
+// the old journal back into it on the next open and damage it, so the journal goes with the old file,
+// and its removal is on disk before the name changes: a power cut must not bring it back beside the
+// new content.
+void dropJournalOf(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return;
+    if (::unlink(QFile::encodeName(journal).constData()) != 0)
+        failSystem(QStringLiteral("无法删除文件"), journal);
+    syncFolderOf(journal);
 }
 
 void copyBytes(const QString& from, const QString& to)
@@ -106,7 +156,7 @@ void copyBytes(const QString& from, const QString& to)
         }
     }
     ::close(in);
-    const bool synced = ::fsync(out) == 0;
+    const bool synced = syncDescriptor(out, to);
     const int err = errno;
     ::close(out);
     if (!synced) {
@@ -149,7 +199,7 @@ void copy(const QString& from, const QString& to)
         ::unlink(QFile::encodeName(partial).constData());
         throw;
     }
-    syncDir(target);
+    syncFolderOf(target);
 }
 
 void rename(const QString& from, const QString& to)
@@ -168,7 +218,7 @@ void rename(const QString& from, const QString& to)
         const ExclusiveUse changing(source);
         releaseHandles(source);
         renameOver(source, respelled);
-        syncDir(respelled);
+        syncFolderOf(respelled);
         return;
     }
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
@@ -178,7 +228,7 @@ void rename(const QString& from, const QString& to)
     releaseHandles(source);
     dropJournalOf(target);
     renameOver(source, target);
-    syncDir(target);
+    syncFoldersOf(source, target);
 }
 
 void replace(const QString& from, const QString& to)
@@ -196,7 +246,7 @@ void replace(const QString& from, const QString& to)
     syncFile(source);
     dropJournalOf(target);
     renameOver(source, target);
-    syncDir(target);
+    syncFoldersOf(source, target);
 }
 
 void remove(const QString& path)
@@ -211,6 +261,9 @@ void remove(const QString& path)
     releaseHandles(target);
     if (::unlink(QFile::encodeName(target).constData()) != 0)
         failSystem(QStringLiteral("无法删除文件"), target);
+    // The file's removal is on disk before its journal's: a power cut between must not bring the file
+    // back without the journal it may need.
+    syncFolderOf(target);
     dropJournalOf(target);
 }
 
@@ -264,7 +317,7 @@ void writeDurably(const QString& path, const QByteArray& bytes)
         }
         done += w;
     }
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = syncDescriptor(fd, partial);
     const int err = errno;
     ::close(fd);
     if (!synced) {
@@ -278,7 +331,12 @@ void writeDurably(const QString& path, const QByteArray& bytes)
         ::unlink(name.constData());
         throw;
     }
-    syncDir(target);
+    syncFolderOf(target);
+}
+
+void testing::setSyncFault(std::function<int(const QString& path)> fault)
+{
+    syncFault() = std::move(fault);
 }
 
 } // namespace files

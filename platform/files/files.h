@@ -39,7 +39,9 @@ bool exists(const QString& path);
 // another process uses the file changed (the destination of a copy, either name of a rename or a
 // replace, the file removed). Copying from a file that another process uses is allowed.
 // A copy is written beside the destination and renamed over it, so the destination is never half a
-// file.
+// file. Each of them has its result on disk (synced, its folder too) before it returns, so that it
+// lasts through a power cut; a sync that fails is an error ("写入文件失败", "写入文件夹失败"), the
+// change then possibly made but not safe on disk.
 void copy(const QString& from, const QString& to);
 void rename(const QString& from, const QString& to);
 void remove(const QString& path);
@@ -103,5 +105,14 @@ public:
 private:
     QString key_;
 };
+
+namespace testing {
+
+// Makes the layer's syncs fail as a failing disk would: before each sync of a file or of a folder the
+// layer asks `fault` with its path, and a non-zero errno value it gives is that sync's failure. An
+// empty function, the default, lets every sync run.
+void setSyncFault(std::function<int(const QString& path)> fault);
+
+} // namespace testing
 
 } // namespace files

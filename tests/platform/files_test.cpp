@@ -1,8 +1,11 @@
 #include "platform/files/files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,6 +237,74 @@ TEST_F(FilesTest, AJournalLeftBesideAReplacedFileGoesWithTheOldContent)
     write(at(QStringLiteral("qelvkz2003.mdb")), "kz");
     files::remove(at(QStringLiteral("qelvkz2003.mdb")));
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("qelvkz2003.mdb-journal"))));
+}
+
+// Every change is synced, its folder too, before it returns, and a disk that fails a sync is said,
+// naming the file or folder: the operator must not take for done a change that a power cut can undo.
+// Where the failed sync comes before the change is made, nothing is changed.
+TEST_F(FilesTest, AFailedSyncIsReportedAndAChangeNotYetMadeIsNotMade)
+{
+    const auto file = [](const char* name) { return [=](const QString& d) { return d + QLatin1Char('/') + name; }; };
+    const auto folderItself = [](const QString& d) { return d; };
+    const auto sub = [](const QString& d) { return d + QStringLiteral("/sub"); };
+    const QString fileFailed = QStringLiteral("写入文件失败："), folderFailed = QStringLiteral("写入文件夹失败：");
+    const struct {
+        const char* name;
+        std::function<void(const QString& d)> change;
+        std::function<QString(const QString& d)> failing; // the path whose sync fails
+        QString text;
+        const char* left; // the files afterwards
+    } cases[] = {
+        {"copy: the copy's data", [](const QString& d) { files::copy(d + "/a.mdb", d + "/b.mdb"); },
+         file("b.mdb.copying"), fileFailed, "a.mdb=a b.mdb=old"},
+        {"copy: the folder", [](const QString& d) { files::copy(d + "/a.mdb", d + "/b.mdb"); }, folderItself,
+         folderFailed, "a.mdb=a b.mdb=a"},
+        {"copy: the folder after the old journal went",
+         [](const QString& d) {
+             write(d + "/b.mdb-journal", "journal");
+             files::copy(d + "/a.mdb", d + "/b.mdb");
+         },
+         folderItself, folderFailed, "a.mdb=a b.mdb=old"},
+        {"rename: the folder", [](const QString& d) { files::rename(d + "/a.mdb", d + "/c.mdb"); }, folderItself,
+         folderFailed, "b.mdb=old c.mdb=a"},
+        {"rename: the folder it went to", [](const QString& d) { files::rename(d + "/a.mdb", d + "/sub/a.mdb"); }, sub,
+         folderFailed, "b.mdb=old sub/a.mdb=a"},
+        {"rename: the folder it left", [](const QString& d) { files::rename(d + "/a.mdb", d + "/sub/a.mdb"); },
+         folderItself, folderFailed, "b.mdb=old sub/a.mdb=a"},
+        {"replace: the new file's data", [](const QString& d) { files::replace(d + "/a.mdb", d + "/b.mdb"); },
+         file("a.mdb"), fileFailed, "a.mdb=a b.mdb=old"},
+        {"replace: the folder", [](const QString& d) { files::replace(d + "/a.mdb", d + "/b.mdb"); }, folderItself,
+         folderFailed, "b.mdb=a"},
+        {"remove: the folder", [](const QString& d) { files::remove(d + "/a.mdb"); }, folderItself, folderFailed,
+         "b.mdb=old"},
+        {"write: the data", [](const QString& d) { files::writeDurably(d + "/b.mdb", "new"); }, file("b.mdb.writing"),
+         fileFailed, "a.mdb=a b.mdb=old"},
+        {"write: the folder", [](const QString& d) { files::writeDurably(d + "/b.mdb", "new"); }, folderItself,
+         folderFailed, "a.mdb=a b.mdb=new"},
+    };
+    const auto left = [](const QString& d) {
+        QStringList names;
+        for (QDirIterator it(d, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            names << QDir(d).relativeFilePath(path) + QLatin1Char('=') + QString::fromUtf8(read(path));
+        }
+        names.sort();
+        return names.join(QLatin1Char(' '));
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString d = data + QStringLiteral("/case%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(d + QStringLiteral("/sub")));
+        write(d + QStringLiteral("/a.mdb"), "a");
+        write(d + QStringLiteral("/b.mdb"), "old");
+        const QString failing = c.failing(d);
+        files::testing::setSyncFault([&](const QString& path) { return path == failing ? EIO : 0; });
+        const QString error = filesError([&] { c.change(d); });
+        files::testing::setSyncFault({});
+        EXPECT_TRUE(error.startsWith(c.text + failing)) << error.toStdString();
+        EXPECT_EQ(left(d), QString::fromUtf8(c.left));
+    }
 }
 
 } // namespace
