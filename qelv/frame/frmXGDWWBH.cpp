@@ -94,6 +94,10 @@ void frmXGDWWBH::Form_Load()
 {
     trapped([this] {
         conn_ = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
+        // A renumbering that a program stopped part way is completed before the register is shown. One
+        // that cannot be completed now is said; the register is shown all the same, and a renumbering
+        // or deletion tries to complete it again before anything else.
+        trapped([this] { enterpriseRenumbering::completeUnfinished(*conn_); });
         adoPrimaryRS =
             conn_->openRecordset(QStringLiteral("select DanWeiBianHao,DanWeiQuangCheng from dw Order by DanWeiBianHao"),
                                  {}, db::LockType::Optimistic);
@@ -146,7 +150,14 @@ void frmXGDWWBH::Command1_Click()
         }
         const QString oldNumber = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (newNumber != oldNumber) {
-            enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber, Module1::gWorkMonth.year());
+            try {
+                enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber);
+            } catch (const enterpriseRenumbering::Unfinished&) {
+                // The register has the new number already; the rest follows at the next attempt.
+                showAgain(newNumber);
+                settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("1"));
+                throw;
+            }
             showAgain(newNumber);
         }
         settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("1"));
@@ -160,7 +171,7 @@ void frmXGDWWBH::Command3_Click()
         const QString number = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (!ui::askYesNo(QStringLiteral("删除单位编号为 %1 记录").arg(number), QStringLiteral("删除记录"), this))
             return;
-        enterpriseRenumbering::removeData(*conn_, number, Module1::gWorkMonth.year());
+        enterpriseRenumbering::removeData(*conn_, number);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The window "修改单位编号": lists the enterprises of the register; renumbers the selected one
-// throughout the files of the operating year, or deletes its billing, pollutant and late-fee data.
+// throughout the register, the billing files of every year and the ledger, or deletes its billing,
+// pollutant and late-fee data.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/data_grid.h"
