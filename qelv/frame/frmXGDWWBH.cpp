@@ -127,11 +127,14 @@ void frmXGDWWBH::adoPrimaryRS_MoveComplete()
     lblStatus->setText(navigation::recordCaption(*adoPrimaryRS));
 }
 
-void frmXGDWWBH::showAgain(const QString& number)
+void frmXGDWWBH::showAgain(const QString& number, const QString& otherwise)
 {
     db::Recordset& r = rs();
     r.requery();
-    if (r.recordCount() > 0 && !r.find(QStringLiteral("DanWeiBianHao"), number))
+    if (r.recordCount() == 0 || r.find(QStringLiteral("DanWeiBianHao"), number))
+        return;
+    r.moveFirst();
+    if (!otherwise.isEmpty() && !r.find(QStringLiteral("DanWeiBianHao"), otherwise))
         r.moveFirst();
 }
 
@@ -153,8 +156,10 @@ void frmXGDWWBH::Command1_Click()
             try {
                 enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber);
             } catch (const enterpriseRenumbering::Unfinished&) {
-                // The register has the new number already; the rest follows at the next attempt.
-                showAgain(newNumber);
+                // Decided, this change has given the register the new number already, and the rest
+                // follows at the next attempt; an earlier change left unfinished may stop this one
+                // before it begins. The grid shows what the register holds.
+                showAgain(newNumber, oldNumber);
                 settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("1"));
                 throw;
             }

@@ -49,8 +49,8 @@ protected:
 private:
     void trapped(const std::function<void()>& step);
     db::Recordset& rs() const;
-    // Reads the register again and stands on the enterprise of that number.
-    void showAgain(const QString& number);
+    // Reads the register again and stands on the enterprise of that number, else of `otherwise`.
+    void showAgain(const QString& number, const QString& otherwise = QString());
 
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::Recordset> adoPrimaryRS;
