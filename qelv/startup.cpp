@@ -6,6 +6,7 @@
 #include "qelv/core/Module1.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/paper_record.h"
+#include "qelv/frame/enterprise_renumbering.h"
 #include "qelv/frame/frmLogin.h"
 #include "qelv/frame/frmMain.h"
 #include "qelv/frame/frmSplash.h"
@@ -19,6 +20,9 @@ bool Main()
         // Before any file is opened: a commit over several files killed half way may have left a
         // super-journal that SQLite no longer needs and never removes.
         db::removeStaleSuperJournals(files::dataFolder());
+        // A renumbering or deletion of an enterprise that a stopped program decided and did not finish
+        // is finished before anything reads the files it changes.
+        enterpriseRenumbering::completeUnfinished();
         // A print the program did not finish may have left a printer on its paper.
         paperRecord::restoreAll(messageBoxSink());
 

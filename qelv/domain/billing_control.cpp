@@ -4,6 +4,10 @@
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace billingControl {
 
 bool ensureYearFile(int year)
@@ -13,6 +17,23 @@ bool ensureYearFile(int year)
         return false;
     files::copy(files::dataFile(QString::fromLatin1(dataFiles::billingTemplate)), target);
     return true;
+}
+
+QList<int> yearFilesPresent()
+{
+    static const QRegularExpression yearFile(QStringLiteral("^qelvkz([0-9]{1,9})\\.mdb$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QList<int> years;
+    for (const QString& name : QDir(files::dataFolder()).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = yearFile.match(name);
+        if (!match.hasMatch())
+            continue;
+        const int year = match.captured(1).toInt();
+        if (dataFiles::billing(year).compare(name, Qt::CaseInsensitive) == 0 && !years.contains(year))
+            years << year;
+    }
+    std::sort(years.begin(), years.end());
+    return years;
 }
 
 bool hasRow(db::Connection& billing, const QString& number)

@@ -1,62 +1,216 @@
 #include "qelv/frame/enterprise_renumbering.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
+#include "platform/files/files.h"
+#include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace enterpriseRenumbering {
 
 namespace {
 
-const QString billingSchema = QStringLiteral("qelv_kz");
+const QString mainSchema = QStringLiteral("main");
 const QString ledgerSchema = QStringLiteral("qelv_znj");
+// The record of a change decided and perhaps not yet made in every billing file.
+const QString unfinishedTable = QStringLiteral("XGDWWBH");
+const QString renumbering = QStringLiteral("修改");
+const QString removal = QStringLiteral("删除");
 
-// The year's billing file and the ledger file attached to the register's connection for as long as
-// the change lasts: the three files then change in one transaction, committed all together or not at
-// all, so that a crash never leaves the register with one number and a ledger with the other.
-class YearFiles {
+// A change as its record keeps it.
+struct Change {
+    qint64 id = 0; // the record's row
+    QString kind; // renumbering or removal
+    QString oldNumber;
+    QString newNumber; // empty for a removal
+    QList<int> years; // the billing files it changes
+};
+
+QString describeChange(const Change& change)
+{
+    return change.kind == removal
+        ? QStringLiteral("删除单位 %1 的数据").arg(change.oldNumber)
+        : QStringLiteral("修改单位编号（%1 改为 %2）").arg(change.oldNumber, change.newNumber);
+}
+
+// The ledger file attached to the register's connection for as long as the change lasts: the register,
+// the assignments and the ledger then change in one transaction, so that they never disagree.
+class AttachedLedgers {
 public:
-    YearFiles(db::Connection& enterprises, int year)
+    explicit AttachedLedgers(db::Connection& enterprises)
         : conn_(enterprises)
     {
-        conn_.attach(db::DataFile{dataFiles::billing(year)}, billingSchema);
-        try {
-            conn_.attach(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)}, ledgerSchema);
-        } catch (...) {
-            conn_.detach(billingSchema);
-            throw;
-        }
+        conn_.attach(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)}, ledgerSchema);
     }
-    ~YearFiles()
+    ~AttachedLedgers()
     {
-        for (const QString& schema : {ledgerSchema, billingSchema}) {
-            try {
-                conn_.detach(schema);
-            } catch (const std::exception&) {
-                // The register's connection goes with the window; nothing stays attached beyond it.
-                platform::warnDropped("renumbering: detaching a year file");
-            }
+        try {
+            conn_.detach(ledgerSchema);
+        } catch (const std::exception&) {
+            // The register's connection goes with the window; nothing stays attached beyond it.
+            platform::warnDropped("renumbering: detaching the ledger file");
         }
     }
-    YearFiles(const YearFiles&) = delete;
-    YearFiles& operator=(const YearFiles&) = delete;
+    AttachedLedgers(const AttachedLedgers&) = delete;
+    AttachedLedgers& operator=(const AttachedLedgers&) = delete;
 
 private:
     db::Connection& conn_;
 };
 
-QString billingTable()
+// Billing files with the change made in a transaction of each one's own, none committed yet. Each
+// transaction holds its file's write lock from its start: no other program writes the file meanwhile,
+// so what the change checked stays true until it is committed. Those not committed are rolled back
+// when they go.
+class OpenYears {
+public:
+    OpenYears() = default;
+    OpenYears(const OpenYears&) = delete;
+    OpenYears& operator=(const OpenYears&) = delete;
+    ~OpenYears() { close(); }
+
+    db::Connection& begin(int year)
+    {
+        auto billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(year)});
+        billing->beginTransaction();
+        files_.push_back(std::move(billing));
+        return *files_.back();
+    }
+    void commit()
+    {
+        for (const auto& billing : files_)
+            if (billing->inTransaction())
+                billing->commit();
+        close();
+    }
+    void close() noexcept
+    {
+        for (const auto& billing : files_) {
+            try {
+                if (billing->inTransaction())
+                    billing->rollback();
+            } catch (const std::exception&) {
+                // Closing the connection below rolls the transaction back all the same.
+                platform::warnDropped("renumbering: rolling back a billing file");
+            }
+        }
+        files_.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<db::Connection>> files_;
+};
+
+QString unfinished()
 {
-    return db::qualified(billingSchema, QStringLiteral("KPKZK"));
+    return db::qualified(mainSchema, unfinishedTable);
+}
+
+QList<db::ColumnDef> unfinishedColumns()
+{
+    const auto column = [](const char* name, db::ColumnType type, int size = 0) {
+        db::ColumnDef c;
+        c.name = QString::fromLatin1(name);
+        c.type = type;
+        c.size = size;
+        return c;
+    };
+    using db::ColumnType;
+    return {column("ID", ColumnType::Counter), column("CaoZuo", ColumnType::Text, 10),
+            column("YuanBianHao", ColumnType::Text, 50), column("XinBianHao", ColumnType::Text, 50),
+            column("NianFen", ColumnType::Memo)};
+}
+
+QString yearList(const QList<int>& years)
+{
+    QStringList texts;
+    for (int year : years)
+        texts << QString::number(year);
+    return texts.join(QLatin1Char(','));
+}
+
+QList<int> yearsOf(const QString& list)
+{
+    QList<int> years;
+    for (const QString& text : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int year = text.toInt(&ok);
+        if (!ok)
+            throw platform::Error(QStringLiteral("记录中的年份“%1”不是数字。").arg(text));
+        years << year;
+    }
+    return years;
+}
+
+// Records the change in the register's transaction that decides it; gives the record's row.
+qint64 record(db::Connection& enterprises, const Change& change)
+{
+    if (!enterprises.tableExists(unfinishedTable, false, mainSchema))
+        enterprises.createTable(unfinishedTable, unfinishedColumns(), mainSchema);
+    enterprises.execute(QStringLiteral("insert into %1 (CaoZuo, YuanBianHao, XinBianHao, NianFen) values (?, ?, ?, ?)")
+                            .arg(unfinished()),
+                        {change.kind, change.oldNumber, change.newNumber, yearList(change.years)});
+    return enterprises.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+}
+
+void forget(db::Connection& enterprises, qint64 id)
+{
+    enterprises.execute(QStringLiteral("delete from %1 where ID = ?").arg(unfinished()), {id});
+}
+
+std::vector<Change> recorded(db::Connection& enterprises)
+{
+    std::vector<Change> changes;
+    if (!enterprises.tableExists(unfinishedTable, false, mainSchema))
+        return changes;
+    auto rows = enterprises.openRecordset(
+        QStringLiteral("select ID, CaoZuo, YuanBianHao, XinBianHao, NianFen from %1 order by ID").arg(unfinished()), {},
+        db::LockType::ForwardOnly);
+    for (; !rows->isEOF(); rows->moveNext()) {
+        Change c;
+        c.id = rows->value(0).toLongLong();
+        c.kind = rows->value(1).toString();
+        c.oldNumber = rows->value(2).toString();
+        c.newNumber = rows->value(3).toString();
+        if (c.kind != renumbering && c.kind != removal)
+            throw platform::Error(QStringLiteral("%1 中有无法识别的未完成操作“%2”。").arg(unfinishedTable, c.kind));
+        c.years = yearsOf(rows->value(4).toString());
+        changes.push_back(c);
+    }
+    return changes;
+}
+
+// The change in one billing file. It touches only the rows that still carry the number it replaces,
+// so repeated on a file done already it leaves the file as it is.
+void changeBilling(db::Connection& billing, const Change& change)
+{
+    if (change.kind == removal)
+        billing.execute(QStringLiteral("delete from KPKZK where DanWeiBianHao=?"), {change.oldNumber});
+    else
+        billing.execute(QStringLiteral("Update KPKZK Set DanWeiBianHao=? where DanWeiBianHao=?"),
+                        {change.newNumber, change.oldNumber});
 }
 
 bool sameNumber(db::Connection& conn, const QString& a, const QString& b)
 {
     return conn.scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {a, b}).toBool();
+}
+
+// Refuses a number that the register or the ledger file already carries.
+void checkFree(db::Connection& enterprises, const QString& number)
+{
+    if (!enterprises.scalar(QStringLiteral("select 1 from main.dw where DanWeiBianHao = ?"), {number}).isNull())
+        throw Refused(QStringLiteral("单位编号 %1 已被其他单位使用。").arg(number));
+    if (lateFeeLedger::exists(enterprises, number, ledgerSchema))
+        throw Refused(QStringLiteral("%1 中已有滞纳金表 %2。")
+                          .arg(QString::fromLatin1(dataFiles::lateFeeLedgers), lateFeeLedger::tableName(number)));
 }
 
 QString columnList()
@@ -67,70 +221,132 @@ QString columnList()
     return names.join(QLatin1Char(','));
 }
 
-// The work in one transaction over the attached files; a failure anywhere changes none of them.
-template <typename Work> void allOrNothing(db::Connection& conn, const QString& what, Work work)
+// The change in the register, the assignments and the ledger file.
+void changeRegister(db::Connection& enterprises, const Change& change, bool caseOnly)
 {
+    const QString ledger = lateFeeLedger::find(enterprises, change.oldNumber, ledgerSchema);
+    if (change.kind == removal) {
+        enterprises.execute(QStringLiteral("delete from main.DWWRW where DanWeiBianHao=?"), {change.oldNumber});
+        if (!ledger.isEmpty())
+            enterprises.dropTable(ledger, ledgerSchema);
+        return;
+    }
+    const QVariantList numbers{change.newNumber, change.oldNumber};
+    enterprises.execute(QStringLiteral("Update main.dw Set DanWeiBianHao=? where DanWeiBianHao=?"), numbers);
+    enterprises.execute(QStringLiteral("Update main.DWWRW Set DanWeiBianHao=? where DanWeiBianHao=?"), numbers);
+    if (!caseOnly && !ledger.isEmpty()) {
+        const QString target = lateFeeLedger::tableName(change.newNumber);
+        enterprises.createTable(target, lateFeeLedger::columns(), ledgerSchema);
+        enterprises.execute(
+            QStringLiteral("Insert Into %1 (%2) Select %2 from %3")
+                .arg(db::qualified(ledgerSchema, target), columnList(), db::qualified(ledgerSchema, ledger)));
+        enterprises.dropTable(ledger, ledgerSchema);
+    }
+}
+
+// Makes the change in the steps that enterprise_renumbering.h describes.
+void makeChange(db::Connection& enterprises, Change change, bool caseOnly)
+{
+    const bool checksNumber = change.kind == renumbering && !caseOnly;
+    OpenYears years;
     try {
-        db::inTransaction(conn, work);
+        for (int year : change.years) {
+            const QString name = dataFiles::billing(year);
+            try {
+                db::Connection& billing = years.begin(year);
+                if (checksNumber && billingControl::hasRow(billing, change.newNumber))
+                    throw Refused(QStringLiteral("%1 中已有单位编号 %2 的收费记录。").arg(name, change.newNumber));
+                changeBilling(billing, change);
+            } catch (const Refused&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
+            }
+        }
+        db::inTransaction(enterprises, [&] {
+            if (checksNumber)
+                checkFree(enterprises, change.newNumber);
+            changeRegister(enterprises, change, caseOnly);
+            change.id = record(enterprises, change);
+        });
+    } catch (const Refused&) {
+        throw;
     } catch (const std::exception& e) {
+        const QString what = change.kind == removal ? QStringLiteral("删除单位数据") : QStringLiteral("修改单位编号");
         throw platform::Error(QStringLiteral("%1未完成，没有修改任何文件：%2").arg(what, platform::describe(e)));
+    }
+    // Decided: from here on the change is completed, now or when the program next starts.
+    try {
+        years.commit();
+        forget(enterprises, change.id);
+    } catch (const std::exception&) {
+        years.close();
+        completeUnfinished(enterprises);
     }
 }
 
 } // namespace
 
-void renumber(db::Connection& enterprises, const QString& oldNumber, const QString& newNumber, int year)
+void renumber(db::Connection& enterprises, const QString& oldNumber, const QString& newNumber)
 {
     if (newNumber.trimmed().isEmpty())
         throw Refused(QStringLiteral("单位编号不能为空。"));
     if (newNumber == oldNumber)
         return;
-    const QString billingName = dataFiles::billing(year);
-    const QString ledgerName = QString::fromLatin1(dataFiles::lateFeeLedgers);
-    const YearFiles attached(enterprises, year);
-
+    completeUnfinished(enterprises);
+    const AttachedLedgers attached(enterprises);
     const bool caseOnly = sameNumber(enterprises, oldNumber, newNumber);
-    const QString oldLedger = lateFeeLedger::find(enterprises, oldNumber, ledgerSchema);
-    if (!caseOnly) {
-        if (!enterprises.scalar(QStringLiteral("select 1 from main.dw where DanWeiBianHao = ?"), {newNumber}).isNull())
-            throw Refused(QStringLiteral("单位编号 %1 已被其他单位使用。").arg(newNumber));
-        if (!enterprises
-                 .scalar(QStringLiteral("select 1 from %1 where DanWeiBianHao = ?").arg(billingTable()), {newNumber})
-                 .isNull())
-            throw Refused(QStringLiteral("%1 中已有单位编号 %2 的收费记录。").arg(billingName, newNumber));
-        if (lateFeeLedger::exists(enterprises, newNumber, ledgerSchema))
-            throw Refused(
-                QStringLiteral("%1 中已有滞纳金表 %2。").arg(ledgerName, lateFeeLedger::tableName(newNumber)));
-    }
-
-    const bool movesLedger = !caseOnly && !oldLedger.isEmpty();
-    allOrNothing(enterprises, QStringLiteral("修改单位编号"), [&] {
-        const QVariantList numbers{newNumber, oldNumber};
-        enterprises.execute(QStringLiteral("Update main.dw Set DanWeiBianHao=? where DanWeiBianHao=?"), numbers);
-        enterprises.execute(QStringLiteral("Update %1 Set DanWeiBianHao=? where DanWeiBianHao=?").arg(billingTable()),
-                            numbers);
-        enterprises.execute(QStringLiteral("Update main.DWWRW Set DanWeiBianHao=? where DanWeiBianHao=?"), numbers);
-        if (movesLedger) {
-            const QString target = lateFeeLedger::tableName(newNumber);
-            enterprises.createTable(target, lateFeeLedger::columns(), ledgerSchema);
-            enterprises.execute(
-                QStringLiteral("Insert Into %1 (%2) Select %2 from %3")
-                    .arg(db::qualified(ledgerSchema, target), columnList(), db::qualified(ledgerSchema, oldLedger)));
-            enterprises.dropTable(oldLedger, ledgerSchema);
-        }
-    });
+    // Checked here first so that a number another enterprise carries is refused as that, before the
+    // billing files are asked; checked again under the register's write lock.
+    if (!caseOnly)
+        checkFree(enterprises, newNumber);
+    makeChange(enterprises, Change{0, renumbering, oldNumber, newNumber, billingControl::yearFilesPresent()}, caseOnly);
 }
 
-void removeData(db::Connection& enterprises, const QString& number, int year)
+void removeData(db::Connection& enterprises, const QString& number)
 {
-    const YearFiles attached(enterprises, year);
-    const QString ledger = lateFeeLedger::find(enterprises, number, ledgerSchema);
-    allOrNothing(enterprises, QStringLiteral("删除单位数据"), [&] {
-        enterprises.execute(QStringLiteral("delete from %1 where DanWeiBianHao=?").arg(billingTable()), {number});
-        enterprises.execute(QStringLiteral("delete from main.DWWRW where DanWeiBianHao=?"), {number});
-        if (!ledger.isEmpty())
-            enterprises.dropTable(ledger, ledgerSchema);
-    });
+    completeUnfinished(enterprises);
+    const AttachedLedgers attached(enterprises);
+    makeChange(enterprises, Change{0, removal, number, QString(), billingControl::yearFilesPresent()}, false);
+}
+
+void completeUnfinished(db::Connection& enterprises)
+{
+    for (const Change& change : recorded(enterprises)) {
+        try {
+            for (int year : change.years) {
+                // A file gone since holds no number any more.
+                const QString path = files::dataFile(dataFiles::billing(year));
+                if (!files::exists(path))
+                    continue;
+                try {
+                    db::Connection billing;
+                    billing.openPath(path);
+                    db::inTransaction(billing, [&] { changeBilling(billing, change); });
+                } catch (const std::exception& e) {
+                    throw platform::Error(
+                        QStringLiteral("%1：%2").arg(dataFiles::billing(year), platform::describe(e)));
+                }
+            }
+            forget(enterprises, change.id);
+        } catch (const std::exception& e) {
+            const QString done = change.kind == removal ? QStringLiteral("单位污染物和滞纳金表")
+                                                        : QStringLiteral("单位目录、单位污染物和滞纳金表");
+            throw Unfinished(QStringLiteral("%1已在%2中完成，开票控制表还没有全部改完：%3\n"
+                                            "下次启动程序或打开“修改单位编号”窗口时会自动改完。")
+                                 .arg(describeChange(change), done, platform::describe(e)));
+        }
+    }
+}
+
+void completeUnfinished()
+{
+    const QString path = files::dataFile(QString::fromLatin1(dataFiles::enterprises));
+    if (!files::exists(path))
+        return;
+    db::Connection enterprises;
+    enterprises.openPath(path);
+    completeUnfinished(enterprises);
 }
 
 } // namespace enterpriseRenumbering

@@ -93,6 +93,10 @@ void frmXGDWWBH::Form_Load()
 {
     trapped([this] {
         conn_ = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
+        // A renumbering that a program stopped part way is completed before the register is shown. One
+        // that cannot be completed now is said; the register is shown all the same, and a renumbering
+        // or deletion tries to complete it again before anything else.
+        trapped([this] { enterpriseRenumbering::completeUnfinished(*conn_); });
         adoPrimaryRS =
             conn_->openRecordset(QStringLiteral("select DanWeiBianHao,DanWeiQuangCheng from dw Order by DanWeiBianHao"),
                                  {}, db::LockType::Optimistic);
@@ -122,11 +126,14 @@ void frmXGDWWBH::adoPrimaryRS_MoveComplete()
     lblStatus->setText(navigation::recordCaption(*adoPrimaryRS));
 }
 
-void frmXGDWWBH::showAgain(const QString& number)
+void frmXGDWWBH::showAgain(const QString& number, const QString& otherwise)
 {
     db::Recordset& r = rs();
     r.requery();
-    if (r.recordCount() > 0 && !r.find(QStringLiteral("DanWeiBianHao"), number))
+    if (r.recordCount() == 0 || r.find(QStringLiteral("DanWeiBianHao"), number))
+        return;
+    r.moveFirst();
+    if (!otherwise.isEmpty() && !r.find(QStringLiteral("DanWeiBianHao"), otherwise))
         r.moveFirst();
 }
 
@@ -145,7 +152,16 @@ void frmXGDWWBH::Command1_Click()
         }
         const QString oldNumber = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (newNumber != oldNumber) {
-            enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber, session().workMonth.year());
+            try {
+                enterpriseRenumbering::renumber(*conn_, oldNumber, newNumber);
+            } catch (const enterpriseRenumbering::Unfinished&) {
+                // Decided, this change has given the register the new number already, and the rest
+                // follows at the next attempt; an earlier change left unfinished may stop this one
+                // before it begins. The grid shows what the register holds.
+                showAgain(newNumber, oldNumber);
+                settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("1"));
+                throw;
+            }
             showAgain(newNumber);
         }
         settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("1"));
@@ -159,7 +175,7 @@ void frmXGDWWBH::Command3_Click()
         const QString number = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (!ui::askYesNo(QStringLiteral("删除单位编号为 %1 记录").arg(number), QStringLiteral("删除记录"), this))
             return;
-        enterpriseRenumbering::removeData(*conn_, number, session().workMonth.year());
+        enterpriseRenumbering::removeData(*conn_, number);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The window "修改单位编号": lists the enterprises of the register; renumbers the selected one
-// throughout the files of the operating year, or deletes its billing, pollutant and late-fee data.
+// throughout the register, the billing files of every year and the ledger, or deletes its billing,
+// pollutant and late-fee data.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/data_grid.h"
@@ -48,8 +49,8 @@ protected:
 private:
     void trapped(const std::function<void()>& step);
     db::Recordset& rs() const;
-    // Reads the register again and stands on the enterprise of that number.
-    void showAgain(const QString& number);
+    // Reads the register again and stands on the enterprise of that number, else of `otherwise`.
+    void showAgain(const QString& number, const QString& otherwise = QString());
 
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::Recordset> adoPrimaryRS;

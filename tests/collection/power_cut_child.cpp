@@ -12,8 +12,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
-#include "qelv/core/data_files.h"
-#include "qelv/core/invoice_payment.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/invoice_payment.h"
 #include "tests/fixtures/power_cut_vfs.h"
 
 #include <QDate>
