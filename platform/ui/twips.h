@@ -19,5 +19,11 @@ void clientSizeTwips(QWidget* w, double width, double height);
 // Centres a window on the screen, or on its owner.
 void centreOnScreen(QWidget* w);
 void centreOnOwner(QWidget* w);
+// The rectangle moved, and where it is larger than the area shrunk, so that it lies wholly in the area.
+QRect fitInto(const QRect& rect, const QRect& area);
+// Moves a top-level window so that it lies wholly on the free part of the screen it is on (a window
+// larger than that is shrunk as far as its minimum size lets it): a design or an owner may place it
+// partly off the screen, where the operator could not reach its title bar or its buttons.
+void keepOnScreen(QWidget* w);
 
 } // namespace ui

@@ -87,7 +87,7 @@ QString sameMonthText(const QDate& d)
 } // namespace
 
 frmPJSCDY::frmPJSCDY(QWidget* owner)
-    : Form(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : Form(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       RecordBar(
           this, [this] { return adoPrimaryRS(); }, noPreview)
 {
