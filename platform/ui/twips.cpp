@@ -45,18 +45,18 @@ void centreOnScreen(QWidget* w)
         centreIn(w, screen->availableGeometry());
 }
 
-QRect fitInto(const QRect& rect, const QRect& area)
+QRect moveInto(const QRect& rect, const QRect& area)
 {
-    QRect fitted(rect.topLeft(), rect.size().boundedTo(area.size()));
-    if (fitted.right() > area.right())
-        fitted.moveRight(area.right());
-    if (fitted.bottom() > area.bottom())
-        fitted.moveBottom(area.bottom());
-    if (fitted.left() < area.left())
-        fitted.moveLeft(area.left());
-    if (fitted.top() < area.top())
-        fitted.moveTop(area.top());
-    return fitted;
+    QRect moved = rect;
+    if (moved.right() > area.right())
+        moved.moveRight(area.right());
+    if (moved.bottom() > area.bottom())
+        moved.moveBottom(area.bottom());
+    if (moved.left() < area.left())
+        moved.moveLeft(area.left());
+    if (moved.top() < area.top())
+        moved.moveTop(area.top());
+    return moved;
 }
 
 void keepOnScreen(QWidget* w)
@@ -68,15 +68,10 @@ void keepOnScreen(QWidget* w)
         screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
     const QRect frame = w->frameGeometry();
-    const QRect fitted = fitInto(frame, area);
-    if (fitted == frame)
-        return;
-    // The frame keeps its borders: the window itself gives up what the frame must lose.
-    if (fitted.size() != frame.size())
-        w->resize(w->size() - (frame.size() - fitted.size()));
-    w->move(fitInto(w->frameGeometry(), area).topLeft());
+    const QRect moved = moveInto(frame, screen->availableGeometry());
+    if (moved != frame)
+        w->move(moved.topLeft());
 }
 
 void centreOnOwner(QWidget* w)

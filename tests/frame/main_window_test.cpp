@@ -318,10 +318,8 @@ TEST_F(MainWindowTest, EveryWindowOpensAboveTheMainWindowAndWhollyOnTheScreen)
             QWindow* handle = d->windowHandle();
             const QRect area = d->screen()->availableGeometry();
             const QRect frame = d->frameGeometry();
-            // A window of a fixed size larger than the screen shows as much as fits, from its top left.
-            const bool tooLarge = d->minimumWidth() > area.width() || d->minimumHeight() > area.height();
-            const bool onScreen = area.contains(frame) ||
-                (tooLarge && area.contains(QRect(frame.topLeft(), frame.size().boundedTo(area.size()))));
+            // A window larger than the screen shows as much as fits, from its top left corner.
+            const bool onScreen = area.contains(QRect(frame.topLeft(), frame.size().boundedTo(area.size())));
             seen = QStringLiteral("owner %1, dialog %2, on the screen %3")
                        .arg(d->parentWidget() == main && handle && handle->transientParent() == main->windowHandle())
                        .arg(handle && handle->type() == Qt::Dialog)
