@@ -2,6 +2,7 @@
 
 #include "platform/process/heap.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/scroll_bar_style.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -35,6 +36,7 @@ Application::Application(int& argc, char** argv)
 {
     process::keepFreedHeap();
     speakChinese(*this);
+    setStyle(new ScrollBarStyle(style()->name()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

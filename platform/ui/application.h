@@ -5,7 +5,8 @@
 // windows and texts (the print and file dialogs, standard buttons, the calendar's months and days)
 // Chinese like the program's: Qt's Chinese translations (Debian's qt6-translations-l10n) and the
 // Chinese locale, whatever the system's locale is. Without the translations Qt's texts stay English
-// and a warning says which file is missing.
+// and a warning says which file is missing. Its style draws the slider of a scroll bar where the operator
+// looks for it (platform/ui/scroll_bar_style.h).
 #include <QApplication>
 
 namespace ui {

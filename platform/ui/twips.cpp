@@ -45,6 +45,35 @@ void centreOnScreen(QWidget* w)
         centreIn(w, screen->availableGeometry());
 }
 
+QRect moveInto(const QRect& rect, const QRect& area)
+{
+    QRect moved = rect;
+    if (moved.right() > area.right())
+        moved.moveRight(area.right());
+    if (moved.bottom() > area.bottom())
+        moved.moveBottom(area.bottom());
+    if (moved.left() < area.left())
+        moved.moveLeft(area.left());
+    if (moved.top() < area.top())
+        moved.moveTop(area.top());
+    return moved;
+}
+
+void keepOnScreen(QWidget* w)
+{
+    if (w->isMaximized() || w->isFullScreen())
+        return;
+    QScreen* screen = QGuiApplication::screenAt(w->frameGeometry().center());
+    if (!screen)
+        screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = w->frameGeometry();
+    const QRect moved = moveInto(frame, screen->availableGeometry());
+    if (moved != frame)
+        w->move(moved.topLeft());
+}
+
 void centreOnOwner(QWidget* w)
 {
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;

@@ -83,7 +83,7 @@ frmKaiPiao::frmKaiPiao(QWidget* owner)
 {
     setObjectName(QString::fromLatin1(formName));
     setWindowTitle(QStringLiteral("排污数据录入"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
     setSizeGripEnabled(true);

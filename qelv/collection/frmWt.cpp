@@ -128,7 +128,7 @@ QPixmap formPicture()
 } // namespace
 
 frmWt::frmWt(QWidget* owner)
-    : Form(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : Form(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       RecordBar(
           this, [this] { return adoPrimaryRS_.get(); }, noBrowser)
 {

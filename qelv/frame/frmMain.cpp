@@ -299,6 +299,11 @@ void frmMain::Form_Load()
         move(ui::px(left), ui::px(top));
         resize(ui::px(w), ui::px(h));
         placement_ = {{x(), left}, {y(), top}, {width(), w}, {height(), h}};
+        // The first size is wide enough for the whole toolbar: the default width would hide its last
+        // buttons behind the toolbar's arrow. A width the operator chose stays.
+        if (settings::get(QStringLiteral("MainWidth"), QString()).isEmpty())
+            resize(qMax(width(), Toolbar1->sizeHint().width()), height());
+        ui::keepOnScreen(this);
 
         writeStatusPanels();
 

@@ -17,7 +17,8 @@ public:
 
     void Form_Load();
     // Opens a new instance of a registered window with this window as owner; modal windows are
-    // waited for. Returns the window (already gone again for a modal one: null).
+    // waited for. Returns the window (already gone again for a modal one: null). Each window is a
+    // dialog (Qt::Dialog) of this one, which the window manager keeps above it and minimises with it.
     QDialog* openWindow(const QString& formName, bool modal);
     // Shows the operator, invoice date and operating month in panels 2 to 4.
     void writeStatusPanels();

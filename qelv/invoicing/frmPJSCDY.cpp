@@ -79,7 +79,7 @@ const char* const noPreview = "还没有显示发票：请先按“显示发票�
 } // namespace
 
 frmPJSCDY::frmPJSCDY(QWidget* owner)
-    : Form(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : Form(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       RecordBar(
           this, [this] { return adoPrimaryRS(); }, noPreview)
 {

@@ -49,7 +49,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, d
 } // namespace
 
 frmBaoBiao::frmBaoBiao(QWidget* owner)
-    : Form(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+    : Form(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QString::fromLatin1(formName));
     setWindowTitle(QStringLiteral("报表"));

@@ -55,7 +55,7 @@ ui::DataGrid* grid(QWidget* owner, const char* name, const char* caption, ui::Re
 } // namespace
 
 frmCSTZ::frmCSTZ(QWidget* owner)
-    : Form(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : Form(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       RecordBar(
           this, [this] { return adoPrimaryRS(); }, noBrowser)
 {

@@ -59,7 +59,7 @@ void widenDateColumns(ui::DataGrid& grid, QList<ui::GridColumn>& columns)
 } // namespace
 
 frmYDZQKBB::frmYDZQKBB(QWidget* owner)
-    : Form(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
+    : Form(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
 {
     setObjectName(QString::fromLatin1(formName));
     setWindowTitle(QStringLiteral("月到账情况报表"));

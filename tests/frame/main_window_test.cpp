@@ -17,8 +17,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,7 +164,8 @@ TEST_F(MainWindowTest, PlacementDefaultsAndSaving)
     {
         auto w = load();
         EXPECT_EQ(w->pos(), QPoint(67, 67));
-        EXPECT_EQ(w->size(), QSize(433, 433));
+        EXPECT_EQ(w->height(), 433);
+        EXPECT_GE(w->width(), 433) << "widened for its toolbar, if at all";
         w->close();
         EXPECT_EQ(settings::get(QStringLiteral("MainLeft"), QString()), QStringLiteral("1000"));
         EXPECT_EQ(settings::get(QStringLiteral("MainHeight"), QString()), QStringLiteral("6500"));
@@ -296,4 +299,100 @@ TEST_F(MainWindowTest, ThePollutantModificationWindowOpensModelessAsOftenAsAsked
     for (QDialog* d : opened)
         EXPECT_TRUE(d->isVisible() && !d->isModal());
     w->close();
+}
+
+// Every window the main window opens is its dialog, kept above it by the window manager (a transient
+// window of the main window's, on X11), and opens wholly on the screen, also the workbench, whose
+// design centred on a main window of the default size lies partly off it.
+TEST_F(MainWindowTest, EveryWindowOpensAboveTheMainWindowAndWhollyOnTheScreen)
+{
+    qelv::registerAllWindows();
+    auto w = load();
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    for (const frmMain::Command& c : frmMain::windowCommands()) {
+        const QString form = QString::fromLatin1(c.formName);
+        ASSERT_TRUE(windows::isRegistered(form)) << c.formName;
+        QString seen;
+        auto look = [&seen, main = w.get()](QDialog* d) {
+            QWindow* handle = d->windowHandle();
+            const QRect area = d->screen()->availableGeometry();
+            const QRect frame = d->frameGeometry();
+            // A window larger than the screen shows as much as fits, from its top left corner.
+            const bool onScreen = area.contains(QRect(frame.topLeft(), frame.size().boundedTo(area.size())));
+            seen = QStringLiteral("owner %1, dialog %2, on the screen %3")
+                       .arg(d->parentWidget() == main && handle && handle->transientParent() == main->windowHandle())
+                       .arg(handle && handle->type() == Qt::Dialog)
+                       .arg(onScreen);
+            if (!onScreen)
+                seen += QStringLiteral(" (%1,%2 %3x%4)")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height());
+        };
+        if (c.modal) {
+            fixtures::whenShown<QDialog>(form, [&look](QDialog* d) {
+                look(d);
+                d->close();
+            });
+            w->openWindow(form, true);
+        } else {
+            QDialog* d = w->openWindow(form, false);
+            ASSERT_NE(d, nullptr) << c.formName;
+            look(d);
+            d->close();
+        }
+        EXPECT_EQ(seen.toStdString(), "owner 1, dialog 1, on the screen 1") << c.formName;
+    }
+    w->close();
+}
+
+TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndASavedPlacementStaysOnTheScreen)
+{
+    // Whether every button of the toolbar shows, none of them behind its arrow.
+    auto wholeToolbar = [](frmMain& w) {
+        QStringList hidden;
+        for (QAction* a : w.Toolbar1->actions())
+            if (!a->isSeparator() && !w.Toolbar1->widgetForAction(a)->isVisible())
+                hidden << a->objectName();
+        auto* arrow = w.Toolbar1->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (arrow && arrow->isVisible())
+            hidden << QStringLiteral("(the arrow shows)");
+        return hidden.join(u' ');
+    };
+    {
+        auto w = load();
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->pos(), QPoint(67, 67));
+        EXPECT_EQ(w->height(), 433);
+        EXPECT_EQ(wholeToolbar(*w).toStdString(), "") << "hidden";
+        EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        w->close();
+    }
+    // A placement saved is kept as it is, also one too narrow for the toolbar, only moved back onto the
+    // screen when it lies off it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Saved {
+        QPoint at; // pixels
+        QSize size;
+        QPoint expected;
+    };
+    const Saved cases[] = {
+        {{200, 100}, {300, 267}, {200, 100}},
+        {{area.right() + 500, area.bottom() + 400}, {300, 267}, {area.right() + 1 - 300, area.bottom() + 1 - 267}},
+        {{-2000, -1500}, {300, 267}, area.topLeft()},
+    };
+    for (const Saved& c : cases) {
+        settings::save(QStringLiteral("MainLeft"), QString::number(c.at.x() * 15));
+        settings::save(QStringLiteral("MainTop"), QString::number(c.at.y() * 15));
+        settings::save(QStringLiteral("MainWidth"), QString::number(c.size.width() * 15));
+        settings::save(QStringLiteral("MainHeight"), QString::number(c.size.height() * 15));
+        auto w = load();
+        w->show();
+        EXPECT_EQ(w->size(), c.size) << c.at.x() << ',' << c.at.y();
+        EXPECT_EQ(w->pos(), c.expected) << c.at.x() << ',' << c.at.y();
+        w->close();
+    }
 }

@@ -5,7 +5,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 class DialogScript : public ::testing::Test {
@@ -99,6 +102,44 @@ TEST(Twips, FifteenTwipsAPixel)
     EXPECT_EQ(label->objectName(), QStringLiteral("lblStatus"));
     EXPECT_EQ(label->text(), QStringLiteral("Record: 1"));
     EXPECT_EQ(label->geometry(), QRect(46, 0, 224, 20));
+}
+
+TEST(Twips, ARectangleIsMovedIntoAnArea)
+{
+    struct Case {
+        const char* label;
+        QRect rect;
+        QRect area;
+        QRect moved;
+    };
+    const QRect screen(0, 0, 800, 600);
+    const Case cases[] = {
+        {"inside stays", {10, 10, 100, 100}, screen, {10, 10, 100, 100}},
+        {"filling it exactly stays", screen, screen, screen},
+        {"off the left and the top", {-50, -20, 100, 100}, screen, {0, 0, 100, 100}},
+        {"off the right and the bottom", {750, 550, 100, 100}, screen, {700, 500, 100, 100}},
+        {"wider than the area", {300, 100, 900, 200}, screen, {0, 100, 900, 200}},
+        {"larger than the area", {-10, 5, 1000, 700}, screen, {0, 0, 1000, 700}},
+        {"above a panel at the top", {100, 0, 200, 100}, {0, 30, 800, 570}, {100, 30, 200, 100}},
+        {"on a second screen, off its right", {1900, 40, 200, 100}, {800, 0, 1280, 1024}, {1880, 40, 200, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::moveInto(c.rect, c.area), c.moved) << c.label;
+}
+
+TEST(Twips, AWindowIsKeptOnTheScreenWithItsSize)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog off;
+    off.setGeometry(area.right() - 100, area.top() - 50, 300, 200);
+    ui::keepOnScreen(&off);
+    EXPECT_EQ(off.frameGeometry(), QRect(area.right() + 1 - 300, area.top(), 300, 200));
+
+    QDialog large;
+    large.setGeometry(area.left() + 40, area.top() - 40, area.width() + 200, 100);
+    ui::keepOnScreen(&large);
+    EXPECT_EQ(large.frameGeometry(), QRect(area.left(), area.top(), area.width() + 200, 100))
+        << "its size kept, from the screen's left edge";
 }
 
 namespace {
