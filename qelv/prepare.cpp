@@ -1,13 +1,13 @@
 // Prepares a program folder: copies the shipped database files, help pages and pictures that are missing
 // there.
-// A file that exists (in any letter case) is never touched, so operators' data is never overwritten.
+// A file that exists (in any letter case) is never touched, so operators' data is never overwritten; the
+// files and folders it makes are the user's alone, as every file the files layer makes.
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -37,16 +37,13 @@ int main(int argc, char** argv)
     }
     for (const QString& relative : relatives) {
         const QString from = shipped + QLatin1Char('/') + relative;
-        const QString to = files::resolve(target + QLatin1Char('/') + relative);
-        if (QFileInfo::exists(to))
-            continue;
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        if (!QFile::copy(from, to)) {
-            std::fprintf(stderr, "qelv-prepare: cannot copy %s\n", qPrintable(relative));
+        try {
+            if (files::copyNew(from, target + QLatin1Char('/') + relative))
+                ++copied;
+        } catch (const files::Error& e) {
+            std::fprintf(stderr, "qelv-prepare: cannot copy %s: %s\n", qPrintable(relative), e.what());
             return 1;
         }
-        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        ++copied;
     }
     std::printf("program folder %s ready (%d file(s) added)\n", qPrintable(target), copied);
     return 0;

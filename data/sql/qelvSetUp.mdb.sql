@@ -1,7 +1,7 @@
 -- qelvSetUp.mdb: operators, the payee bureau, the notice texts and the late-fee settings.
 CREATE TABLE "User" (
   "UserName" TEXT(50) COLLATE NOCASE CHECK (length("UserName") <= 50) NOT NULL,
-  "PassWord" TEXT(50) COLLATE NOCASE CHECK (length("PassWord") <= 50)
+  "PassWord" TEXT(255) COLLATE NOCASE CHECK (length("PassWord") <= 255)
 );
 
 CREATE TABLE "hbj" (
@@ -28,8 +28,10 @@ CREATE TABLE "znj" (
   "BiLi" SINGLE CHECK (typeof("BiLi") IN ('integer','real','null')) DEFAULT 0
 );
 
--- The first operator; change the password in 系统管理 > 用户管理 after the first login.
-INSERT INTO "User" (UserName, PassWord) VALUES ('admin', 'admin');
+-- The first operator, admin with the password admin, kept as its salted hash as every password is;
+-- change the password in 系统管理 > 用户管理 after the first login.
+INSERT INTO "User" (UserName, PassWord)
+VALUES ('admin', '$pbkdf2-sha256$600000$+4DfPXI82gQl13L6BljRdg$hGFQfgmoalXCMG1STDTd79qxqlLvmnUH0rtK9SSmLEY');
 INSERT INTO tz (FaLvFaGui, JiaoKuanQiXian, KaiHuYinHang, ZhangHao, YiYi, DianHua, ShouKuanDanWei, JiaoDuiRen)
 VALUES ('', '', '', '', '', '', '', '');
 INSERT INTO znj (ZhiNaJinXiTong, QiShiTianShu, BiLi) VALUES (0, 0, 0);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
@@ -120,7 +121,7 @@ void copyBytes(const QString& from, const QString& to)
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         failSystem(QStringLiteral("无法打开文件"), from);
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFileMode);
     if (out < 0) {
         const int err = errno;
         ::close(in);
@@ -192,7 +193,6 @@ void copy(const QString& from, const QString& to)
     ::unlink(QFile::encodeName(partial).constData());
     try {
         copyBytes(source, partial);
-        QFile::setPermissions(partial, QFileInfo(source).permissions() | QFile::WriteOwner | QFile::ReadOwner);
         dropJournalOf(target);
         renameOver(partial, target);
     } catch (...) {
@@ -200,6 +200,40 @@ void copy(const QString& from, const QString& to)
         throw;
     }
     syncFolderOf(target);
+}
+
+void makeFolders(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return;
+    makeFolders(QFileInfo(folder).absolutePath());
+    if (::mkdir(QFile::encodeName(folder).constData(), privateFolderMode) != 0 && errno != EEXIST)
+        failSystem(QStringLiteral("无法创建文件夹"), folder);
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("无法创建文件夹：%1").arg(folder));
+}
+
+bool copyNew(const QString& from, const QString& to)
+{
+    const QString source = resolve(from);
+    if (!QFileInfo(source).isFile())
+        fail(notFoundText, from);
+    const QString target = resolve(to);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return false;
+    makeFolders(QFileInfo(target).absolutePath());
+    const QString partial = target + QStringLiteral(".copying");
+    ::unlink(QFile::encodeName(partial).constData());
+    try {
+        copyBytes(source, partial);
+        renameOver(partial, target);
+    } catch (...) {
+        ::unlink(QFile::encodeName(partial).constData());
+        throw;
+    }
+    syncFolderOf(target);
+    return true;
 }
 
 void rename(const QString& from, const QString& to)
@@ -285,7 +319,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     const QString target = resolve(path);
     QFile f(target);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner))
         throw Error(QStringLiteral("无法创建文件：%1（%2）").arg(target, f.errorString()));
     if (f.write(bytes) != bytes.size() || !f.flush())
         throw Error(QStringLiteral("写入文件失败：%1（%2）").arg(target, f.errorString()));
@@ -297,11 +331,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void writeDurably(const QString& path, const QByteArray& bytes)
 {
     const QString target = resolve(path);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        throw Error(QStringLiteral("无法创建文件夹：%1").arg(QFileInfo(target).absolutePath()));
+    makeFolders(QFileInfo(target).absolutePath());
     const QString partial = target + QStringLiteral(".writing");
     const QByteArray name = QFile::encodeName(partial);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, privateFileMode);
     if (fd < 0)
         failSystem(QStringLiteral("无法创建文件"), partial);
     for (qsizetype done = 0; done < bytes.size();) {

@@ -32,6 +32,19 @@ QString resolve(const QString& path);
 // Whether a file or folder of that path exists, names matched without regard to case.
 bool exists(const QString& path);
 
+// Every file the layer makes (a copy, a file written) can be read and written by the user alone, and
+// every folder it makes opened by the user alone: the data files hold the county's accounts and the
+// operators' passwords. A folder that exists keeps its mode.
+inline constexpr unsigned privateFileMode = 0600;
+inline constexpr unsigned privateFolderMode = 0700;
+
+// Makes the folder and those on its way that are missing; fails when one cannot be made.
+void makeFolders(const QString& path);
+// Copies the file to a name where no file exists yet (in any letter case), making the folders on its
+// way: true when it copied, false when a file of that name was there and was left alone. For a
+// program folder being filled with the shipped files. The copy is complete or absent, as with copy().
+bool copyNew(const QString& from, const QString& to);
+
 // Copy, overwriting the destination (FileCopy). Rename fails when the new name exists ("文件已存在");
 // a rename that changes only the letter case is allowed. Remove fails when the file does not exist
 // ("文件未找到"). All of them first let go of the handles held on the files concerned, and fail with

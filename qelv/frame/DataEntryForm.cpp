@@ -65,11 +65,13 @@ DataEntryForm::DataEntryForm(const Design& design, QWidget* owner)
         if (f.multiLine) {
             auto* plain = new QPlainTextEdit(this);
             plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            binding_.bind(plain, QString::fromLatin1(f.name));
+            if (f.bound)
+                binding_.bind(plain, QString::fromLatin1(f.name));
             box = plain;
         } else {
             auto* line = new QLineEdit(this);
-            binding_.bind(line, QString::fromLatin1(f.name));
+            if (f.bound)
+                binding_.bind(line, QString::fromLatin1(f.name));
             box = line;
         }
         box->setObjectName(QStringLiteral("txtFields%1").arg(i));

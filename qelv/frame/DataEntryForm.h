@@ -32,6 +32,7 @@ public:
         int height = 285;
         int width = 3375;
         bool multiLine = false; // a tall box with a vertical scroll bar
+        bool bound = true; // false: the window fills and reads the box itself
     };
     struct Design {
         const char* formName;

@@ -9,6 +9,7 @@
 #include "platform/ui/fixed_dialog.h"
 #include "qelv/core/Module1.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/frame/operator_passwords.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,9 +83,8 @@ void frmLogin::cmdOK_Click()
         const QDate workMonth = convert::toDate(Text2->text());
 
         db::Connection conn(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
-        auto user = conn.openRecordset(QStringLiteral("Select * from [User] Where UserName=? and PassWord=?"),
-                                       {txtUserName->text(), txtPassword->text()}, db::LockType::ReadOnly);
-        if (user->isEOF()) {
+        const auto userName = operatorPasswords::logIn(conn, txtUserName->text(), txtPassword->text());
+        if (!userName) {
             ui::msgBox(QStringLiteral("密码错误，再试一次！"), ui::Buttons::Ok, ui::Icon::None, QStringLiteral("登录"),
                        this);
             txtPassword->setFocus();
@@ -95,7 +95,7 @@ void frmLogin::cmdOK_Click()
         LoginAccepted = true;
         hide();
         Module1::changeSession([&](Session& s) {
-            s.userName = user->value(QStringLiteral("UserName")).toString();
+            s.userName = *userName;
             s.workMonth = workMonth;
             s.invoiceDate = invoiceDate;
         });

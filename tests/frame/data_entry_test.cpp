@@ -1,5 +1,6 @@
 // The single-record data-entry windows: the pattern's states, buttons, keys and errors, and what
 // each of the five windows adds.
+#include "platform/crypto/password_hash.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -9,6 +10,7 @@
 #include "qelv/frame/frmHangYeLeiXing.h"
 #include "qelv/frame/frmTZJCNR.h"
 #include "qelv/frame/frmUser.h"
+#include "qelv/frame/operator_passwords.h"
 #include "tests/fixtures/logged_warnings.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -290,8 +292,10 @@ TEST_F(DataEntryTest, AFailedUpdateLeavesTheWindowInItsStateToCorrectOrCancel)
     EXPECT_EQ(ui::testing::shown().size(), 1u);
     EXPECT_FALSE(w.mbAddNewFlag);
     EXPECT_EQ(position(w), 2);
-    EXPECT_EQ(fixtures::probe(setUp(), QStringLiteral("select PassWord from [User] where UserName='zhang'")).toString(),
-              QStringLiteral("pw"));
+    const QVariant kept =
+        fixtures::probe(setUp(), QStringLiteral("select PassWord from [User] where UserName='zhang'"));
+    EXPECT_TRUE(crypto::isPasswordHash(kept.toString())) << kept.toString().toStdString();
+    EXPECT_TRUE(operatorPasswords::matches(QStringLiteral("pw"), kept));
 }
 
 TEST_F(DataEntryTest, TextTypedWhileBrowsingIsWrittenOnTheNextMove)
@@ -368,6 +372,107 @@ TEST_F(DataEntryTest, TheLastOperatorIsNeverDeleted)
     w.cmdDelete->click();
     EXPECT_EQ(ui::testing::shownTexts(), QStringList({refusal, refusal}));
     EXPECT_EQ(operators(), QStringLiteral("zhang"));
+}
+
+// --- the users window ----------------------------------------------------------------------------------
+
+namespace {
+
+QVariant keptPassword(const QString& file, const QString& user)
+{
+    return fixtures::probe(file, QStringLiteral("select PassWord from [User] where UserName='%1'").arg(user));
+}
+
+// Whether any control of the window shows the text.
+bool showsAnywhere(const QWidget& w, const QString& text)
+{
+    for (const QLineEdit* e : w.findChildren<QLineEdit*>())
+        if (e->text().contains(text) || e->displayText().contains(text))
+            return true;
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        if (l->text().contains(text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(DataEntryTest, TheUsersWindowNeverShowsAPasswordAndKeepsANewOneAsItsHash)
+{
+    fixtures::exec(setUp(), QStringLiteral("INSERT INTO [User] VALUES ('zhang', 'plainpw');")); // an older file's
+    const QString adminHash = keptPassword(setUp(), QStringLiteral("admin")).toString();
+    frmUser w;
+    w.show();
+    auto* box = qobject_cast<QLineEdit*>(w.txtFields[1]);
+    for (const char* row : {"admin", "zhang"}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(shown(w), QString::fromLatin1(row));
+        EXPECT_EQ(box->text(), QString());
+        for (const QString& kept : {adminHash, QStringLiteral("plainpw"), QStringLiteral("pbkdf2")})
+            EXPECT_FALSE(showsAnywhere(w, kept)) << kept.toStdString();
+        w.cmdNext->click();
+    }
+
+    // An edit of the name alone keeps the password as it is kept.
+    w.cmdFirst->click();
+    w.cmdEdit->click();
+    type(w.txtFields[0], QStringLiteral("root"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(keptPassword(setUp(), QStringLiteral("root")).toString(), adminHash);
+
+    // A new password is kept as its hash, which the login matches as it matches every password.
+    w.cmdEdit->click();
+    type(box, QStringLiteral("Neu-2"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(box->text(), QString());
+    QVariant kept = keptPassword(setUp(), QStringLiteral("root"));
+    EXPECT_TRUE(crypto::isPasswordHash(kept.toString())) << kept.toString().toStdString();
+    EXPECT_NE(kept.toString(), adminHash);
+    EXPECT_TRUE(operatorPasswords::matches(QStringLiteral("NEU-2"), kept));
+    EXPECT_FALSE(operatorPasswords::matches(QStringLiteral("admin"), kept));
+    EXPECT_FALSE(showsAnywhere(w, kept.toString()));
+
+    // Typed while browsing, it goes in with the move to the next row, which shows an empty box.
+    type(box, QStringLiteral("other"));
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(shown(w), QStringLiteral("zhang"));
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_TRUE(operatorPasswords::matches(QStringLiteral("other"), keptPassword(setUp(), QStringLiteral("root"))));
+
+    // Cancel drops a password typed in an edit.
+    w.cmdEdit->click();
+    type(box, QStringLiteral("dropped"));
+    w.cmdCancel->click();
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(keptPassword(setUp(), QStringLiteral("zhang")).toString(), QStringLiteral("plainpw"));
+    EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DataEntryTest, AnOperatorIsAddedOnlyWithAPassword)
+{
+    const QString refusal =
+        QString::fromUtf8(db::messages::requiredField) + QStringLiteral("：字段“User.PassWord”必须有一个值。");
+    frmUser w;
+    auto* box = qobject_cast<QLineEdit*>(w.txtFields[1]);
+    w.cmdAdd->click();
+    type(w.txtFields[0], QStringLiteral("li"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{refusal});
+    EXPECT_TRUE(w.mbAddNewFlag);
+    EXPECT_EQ(fixtures::probe(setUp(), QStringLiteral("select count(*) from [User]")).toInt(), 1);
+
+    // The table refuses the name (too long): the password typed is kept for the next Update.
+    type(w.txtFields[0], QString(51, QLatin1Char('x')));
+    type(box, QStringLiteral("pw"));
+    w.cmdUpdate->click();
+    ASSERT_EQ(ui::testing::shown().size(), 2u);
+    EXPECT_TRUE(ui::testing::shownTexts()[1].startsWith(QString::fromUtf8(db::messages::fieldTooSmall)))
+        << ui::testing::shownTexts()[1].toStdString();
+    type(w.txtFields[0], QStringLiteral("li"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(ui::testing::shown().size(), 2u);
+    EXPECT_FALSE(w.mbAddNewFlag);
+    EXPECT_TRUE(operatorPasswords::matches(QStringLiteral("pw"), keptPassword(setUp(), QStringLiteral("li"))));
 }
 
 struct Breakage {

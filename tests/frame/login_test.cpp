@@ -1,11 +1,15 @@
+#include "platform/crypto/password_hash.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
 #include "qelv/frame/frmLogin.h"
+#include "qelv/frame/operator_passwords.h"
+#include "tests/fixtures/logged_warnings.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <optional>
 
 struct ProposedCase {
     QDate today;
@@ -160,4 +164,150 @@ TEST_F(LoginTest, MissingSettingsFileIsReportedAndTheWindowStays)
     EXPECT_FALSE(login.LoginAccepted);
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(ui::testing::shown().size(), 1u);
+}
+
+// --- passwords at rest ---------------------------------------------------------------------------------
+
+namespace {
+
+// The user table of an older file: passwords of at most 50 characters, kept in plain.
+void makeOlderUserTable(const QString& file, const QString& rows)
+{
+    fixtures::exec(file,
+                   QStringLiteral("DROP TABLE \"User\";"
+                                  "CREATE TABLE \"User\" ("
+                                  "  \"UserName\" TEXT(50) COLLATE NOCASE CHECK (length(\"UserName\") <= 50) NOT NULL,"
+                                  "  \"PassWord\" TEXT(50) COLLATE NOCASE CHECK (length(\"PassWord\") <= 50));") +
+                       rows);
+}
+
+// How often a text occurs in a file's bytes, without regard to the letters' case.
+int occurrences(const QString& file, const QString& text)
+{
+    return int(fixtures::bytes(file).toLower().count(text.toLower().toUtf8()));
+}
+
+} // namespace
+
+// A password matches as the login has always matched it, as the column compares text (only the letters A
+// to Z without regard to case), whether it is kept as its hash or, in an older file, in plain.
+TEST(OperatorPasswords, MatchAsTheColumnComparesTextWhetherHashedOrPlain)
+{
+    struct Case {
+        const char* kept;
+        const char* typed;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Admin", "aDMIN", true},   {"Äpfel", "äpfel", false}, {"Äpfel", "Äpfel", true},
+        {"密码Ab", "密码aB", true}, {"pw", "pw ", false},      {"", "", true},
+    };
+    for (const Case& c : cases) {
+        const QString kept = QString::fromUtf8(c.kept);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString hash = operatorPasswords::stored(kept);
+        EXPECT_TRUE(crypto::isPasswordHash(hash));
+        EXPECT_EQ(operatorPasswords::matches(typed, hash), c.matches) << c.kept << " / " << c.typed;
+        EXPECT_EQ(operatorPasswords::matches(typed, kept), c.matches) << c.kept << " / " << c.typed << " in plain";
+    }
+    EXPECT_FALSE(operatorPasswords::matches(QString(), QVariant()));
+}
+
+class LoginPasswords : public LoginTest {
+protected:
+    QString setUp() const { return folder->data(QStringLiteral("qelvSetUp.mdb")); }
+    QVariant kept(int row) const
+    {
+        return fixtures::probe(setUp(), QStringLiteral("SELECT PassWord FROM \"User\" WHERE rowid = %1").arg(row));
+    }
+    // Logs in on a window of its own; the operator's name as the login left it, or none when refused.
+    std::optional<QString> logIn(const QString& user, const QString& password)
+    {
+        Module1::changeSession([](Session& s) { s.userName.clear(); });
+        frmLogin login;
+        typeAndOk(login, user, password);
+        if (!login.LoginAccepted)
+            return std::nullopt;
+        return Module1::session().userName;
+    }
+};
+
+TEST_F(LoginPasswords, TheShippedAdminIsKeptAsAHashThatAdminOpens)
+{
+    const QString shipped = kept(1).toString();
+    EXPECT_TRUE(crypto::isPasswordHash(shipped)) << shipped.toStdString();
+    EXPECT_EQ(logIn(QStringLiteral("admin"), QStringLiteral("admin")), QStringLiteral("admin"));
+    EXPECT_EQ(logIn(QStringLiteral("Admin"), QStringLiteral("ADMIN")), QStringLiteral("admin"));
+    EXPECT_EQ(logIn(QStringLiteral("admin"), QStringLiteral("admin2")), std::nullopt);
+    EXPECT_EQ(kept(1).toString(), shipped) << "a hash stays as it is";
+    // The only "admin" in the file is the user name.
+    EXPECT_EQ(occurrences(setUp(), QStringLiteral("admin")), 1);
+}
+
+TEST_F(LoginPasswords, APlainPasswordOfAnOlderFileLogsInOnceAndIsThenKeptAsItsHash)
+{
+    makeOlderUserTable(setUp(),
+                       QStringLiteral("INSERT INTO \"User\" VALUES ('admin', 'Qx7-Plain!'), ('zhang', 'pw1'),"
+                                      " ('li', NULL);"));
+    const QString order = QStringLiteral("SELECT rowid, UserName FROM \"User\" ORDER BY rowid");
+    const QStringList rows = fixtures::probeRows(setUp(), order);
+
+    EXPECT_EQ(logIn(QStringLiteral("ADMIN"), QStringLiteral("qX7-pLAIN!")), QStringLiteral("admin"));
+    EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
+    const QString hash = kept(1).toString();
+    EXPECT_TRUE(crypto::isPasswordHash(hash)) << hash.toStdString();
+    EXPECT_EQ(occurrences(setUp(), QStringLiteral("Qx7-Plain!")), 0) << "not even in the file's free space";
+    EXPECT_EQ(kept(2).toString(), QStringLiteral("pw1")) << "another operator's password waits for their login";
+    EXPECT_TRUE(kept(3).isNull());
+    EXPECT_EQ(fixtures::probeRows(setUp(), order), rows);
+    EXPECT_EQ(fixtures::probe(setUp(),
+                              QStringLiteral("SELECT type FROM pragma_table_info('User') WHERE name = "
+                                             "'PassWord'")),
+              QStringLiteral("TEXT(255)"));
+
+    // From now on the hash answers, in any letter case, and is not made again.
+    EXPECT_EQ(logIn(QStringLiteral("admin"), QStringLiteral("qx7-plain!")), QStringLiteral("admin"));
+    EXPECT_EQ(logIn(QStringLiteral("admin"), QStringLiteral("Qx7-Plain")), std::nullopt);
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("密码错误，再试一次！")});
+    EXPECT_EQ(kept(1).toString(), hash);
+}
+
+TEST_F(LoginPasswords, OperatorsOfOneNameEachLogInWithTheirOwnPassword)
+{
+    makeOlderUserTable(setUp(),
+                       QStringLiteral("INSERT INTO \"User\" VALUES ('zhang', 'pw1'), ('ZHANG', 'pw2'),"
+                                      " ('zhang', NULL), ('zhang', '');"));
+    EXPECT_EQ(logIn(QStringLiteral("Zhang"), QStringLiteral("PW2")), QStringLiteral("ZHANG"));
+    EXPECT_EQ(kept(1).toString(), QStringLiteral("pw1"));
+    EXPECT_TRUE(crypto::isPasswordHash(kept(2).toString()));
+    EXPECT_EQ(logIn(QStringLiteral("zhang"), QStringLiteral("pw1")), QStringLiteral("zhang"));
+    EXPECT_TRUE(crypto::isPasswordHash(kept(1).toString()));
+    EXPECT_TRUE(kept(3).isNull()) << "a row without a password matches none";
+    for (const char* password : {"pw1", "pw2"})
+        EXPECT_TRUE(logIn(QStringLiteral("zhang"), QString::fromLatin1(password))) << password;
+    EXPECT_EQ(logIn(QStringLiteral("zhang"), QStringLiteral("pw3")), std::nullopt);
+    // An empty password kept in plain logs in with an empty password, as it always did, and is hashed.
+    EXPECT_EQ(logIn(QStringLiteral("zhang"), QString()), QStringLiteral("zhang"));
+    EXPECT_TRUE(crypto::isPasswordHash(kept(4).toString()));
+    EXPECT_TRUE(kept(3).isNull());
+    EXPECT_TRUE(logIn(QStringLiteral("zhang"), QString()));
+}
+
+TEST_F(LoginPasswords, AConversionThatCannotBeWrittenLeavesTheLoginStandingAndIsTriedAgain)
+{
+    fixtures::exec(setUp(),
+                   QStringLiteral("INSERT INTO \"User\" VALUES ('wang', 'plain1');"
+                                  "CREATE TRIGGER refuse BEFORE UPDATE ON \"User\" "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    {
+        fixtures::LoggedWarnings log;
+        EXPECT_EQ(logIn(QStringLiteral("wang"), QStringLiteral("plain1")), QStringLiteral("wang"));
+        ASSERT_EQ(log.list().size(), 1);
+        EXPECT_TRUE(log.list()[0].startsWith(QStringLiteral("dropped: login:"))) << log.list()[0].toStdString();
+    }
+    EXPECT_TRUE(ui::testing::shown().empty());
+    EXPECT_EQ(kept(2).toString(), QStringLiteral("plain1"));
+    fixtures::exec(setUp(), QStringLiteral("DROP TRIGGER refuse;"));
+    EXPECT_EQ(logIn(QStringLiteral("wang"), QStringLiteral("plain1")), QStringLiteral("wang"));
+    EXPECT_TRUE(crypto::isPasswordHash(kept(2).toString()));
 }

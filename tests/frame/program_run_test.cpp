@@ -4,9 +4,11 @@
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(ProgramRun, LogsInThroughTheRealWindowsAndReachesTheMainWindow)
@@ -81,4 +83,30 @@ TEST(ProgramFolderPreparation, CopiesOnlyTheShippedFilesThatAreMissing)
     EXPECT_EQ(fixtures::probe(folder.data(QStringLiteral("qelvdw.mdb")), QStringLiteral("SELECT DanWeiBianHao FROM dw"))
                   .toString(),
               QStringLiteral("0012"));
+}
+
+TEST(ProgramFolderPreparation, TheFilesAndFoldersItMakesAreTheUsersAlone)
+{
+    QTemporaryDir home;
+    const QString target = home.path() + QStringLiteral("/share/qelv");
+    QProcess prepare;
+    prepare.start(QStringLiteral(QELV_PREPARE), {target});
+    ASSERT_TRUE(prepare.waitForFinished(30000));
+    ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
+
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x7777; };
+    const QFile::Permissions file = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QFile::Permissions folder = file | QFile::ExeOwner | QFile::ExeUser;
+    int files = 0;
+    for (QDirIterator it(home.path() + QStringLiteral("/share"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        EXPECT_EQ(mode(path), it.fileInfo().isDir() ? folder : file) << path.toStdString();
+        files += it.fileInfo().isFile();
+    }
+    EXPECT_EQ(mode(home.path() + QStringLiteral("/share")), folder);
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/Data/qelvSetUp.mdb")));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/help/index.html")));
+    EXPECT_GT(files, 2);
 }

@@ -3,8 +3,8 @@
 // the groove, and at the list's end at the bottom.
 #include "platform/db/connection.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/billing_control.h"
-#include "qelv/core/data_files.h"
+#include "qelv/domain/billing_control.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/core/layout_canvas.h"
 #include "qelv/core/window_registry.h"
 #include "qelv/windows_all.h"
@@ -108,7 +108,7 @@ protected:
         ProgramFolderTest::SetUp();
         folder->copyShippedPictures();
         Module1::setStartupDefaults();
-        Module1::gWorkMonth = QDate(2003, 5, 1);
+        Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         billingControl::ensureYearFile(2003);
         db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         db::Connection billing(db::DataFile{dataFiles::billing(2003)});

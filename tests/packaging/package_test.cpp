@@ -102,8 +102,8 @@ TEST_F(Package, HoldsTheProgramItsDataAndItsMenuEntryWithDebiansDependencies)
     EXPECT_FALSE(listed.output.contains(QStringLiteral("test"))) << "tests are not shipped";
 
     const Outcome depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), *deb_, QStringLiteral("Depends")});
-    for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libsqlite3-0", "libcups2", "qt6-qpa-plugins",
-                                "fonts-wqy-microhei", "qt6-translations-l10n"})
+    for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libsqlite3-0", "libcups2", "libssl3",
+                                "qt6-qpa-plugins", "fonts-wqy-microhei", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.output.contains(QString::fromLatin1(package)))
             << package << " in " << depends.output.toStdString();
 

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -308,3 +310,68 @@ TEST_F(FilesTest, AFailedSyncIsReportedAndAChangeNotYetMadeIsNotMade)
 }
 
 } // namespace
+
+// Every file the layer makes is the user's alone, and so is every folder it makes, whatever the source's
+// mode and however permissive the process's umask; a folder that exists keeps its mode.
+TEST_F(FilesTest, WhatTheLayerMakesIsTheUsersAlone)
+{
+    const mode_t oldMask = ::umask(0);
+    const QString source = at(QStringLiteral("template.mdb"));
+    write(source, "template");
+    ::chmod(QFile::encodeName(source).constData(), 0644);
+    const QString existing = at(QStringLiteral("existing.mdb"));
+    write(existing, "old");
+    ::chmod(QFile::encodeName(existing).constData(), 0644);
+    const QString shared = dir.path() + QStringLiteral("/shared");
+    ::mkdir(QFile::encodeName(shared).constData(), 0755);
+
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"copy", at(QStringLiteral("month.mdb")), [&](const QString& f) { files::copy(source, f); }},
+        {"copy over a file", existing, [&](const QString& f) { files::copy(source, f); }},
+        {"new copy", dir.path() + QStringLiteral("/new/Data/qelvSetUp.mdb"),
+         [&](const QString& f) { EXPECT_TRUE(files::copyNew(source, f)); }},
+        {"written", at(QStringLiteral("Infile.txt")), [](const QString& f) { files::writeFile(f, "record"); }},
+        {"written durably", dir.path() + QStringLiteral("/config/Tevrano/paper.json"),
+         [](const QString& f) { files::writeDurably(f, "{}"); }},
+        {"in a folder that exists", shared + QStringLiteral("/kept.mdb"),
+         [&](const QString& f) { files::copy(source, f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(c.file);
+        EXPECT_EQ(QFileInfo(c.file).permissions() & 0x7777,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+    ::umask(oldMask);
+    for (const char* folder : {"/new", "/new/Data", "/config", "/config/Tevrano"}) {
+        const QFileInfo made(dir.path() + QString::fromLatin1(folder));
+        EXPECT_EQ(made.permissions() & 0x7777,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                      QFile::ExeUser)
+            << folder;
+    }
+    EXPECT_EQ(QFileInfo(shared).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_EQ(read(source), QByteArray("template"));
+    EXPECT_EQ(QFileInfo(source).permissions() & QFile::ReadOther, QFile::ReadOther) << "the source is not changed";
+}
+
+TEST_F(FilesTest, ANewCopyLeavesAFileThatExistsInAnyLetterCaseAlone)
+{
+    const QString source = dir.path() + QStringLiteral("/shipped.mdb");
+    write(source, "shipped");
+    write(at(QStringLiteral("QELVSETUP.MDB")), "the operator's");
+    EXPECT_FALSE(files::copyNew(source, at(QStringLiteral("qelvSetUp.mdb"))));
+    EXPECT_EQ(read(at(QStringLiteral("QELVSETUP.MDB"))), QByteArray("the operator's"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QELVSETUP.MDB")});
+    EXPECT_TRUE(files::copyNew(source, at(QStringLiteral("qelvdw.mdb"))));
+    EXPECT_EQ(read(at(QStringLiteral("qelvdw.mdb"))), QByteArray("shipped"));
+    EXPECT_EQ(filesError([&] { files::copyNew(dir.path() + QStringLiteral("/none.mdb"), at(QStringLiteral("x"))); }),
+              QStringLiteral("文件未找到：%1").arg(dir.path() + QStringLiteral("/none.mdb")));
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The operators' passwords in the user table of qelvSetUp.mdb. They are kept as salted slow hashes
+// (platform/crypto), never in plain, and match as they always have, without regard to letter case; a
+// password that an older file keeps in plain still logs in once and is then replaced by its hash.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace operatorPasswords {
+
+// The column of the user table that keeps the password.
+inline const char* const passwordField = "PassWord";
+
+// What the password column keeps for a password the operator typed: its hash, with a fresh salt.
+QString stored(const QString& typed);
+// Whether a typed password is the one kept: a hash by computing it again, a plain text of an older
+// file as the column compares text. Nothing kept (Null) matches no password.
+bool matches(const QString& typed, const QVariant& kept);
+
+// Logs an operator in: the user name as the first row of that name (without regard to letter case)
+// whose password matches keeps it, or nothing when none does. That row's password, when it is kept
+// in plain, is replaced by its hash in the same file; should that fail, the login still stands (the
+// failure goes to the log) and the next one tries again.
+std::optional<QString> logIn(db::Connection& setUp, const QString& userName, const QString& password);
+
+// Makes the password column of an older file, made for 50 characters, wide enough for a hash; a file
+// whose column is wide enough is left as it is. Its rows keep their values and their order.
+void widenPasswordColumn(db::Connection& setUp);
+
+} // namespace operatorPasswords
