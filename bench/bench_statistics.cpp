@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/notices/frmYDZQKBB.h"
@@ -43,7 +44,7 @@ void makeYear()
     db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
     billing.beginTransaction();
     billing.execute(QStringLiteral("delete from KPKZK"));
-    const QStringList columns = statistics::billingColumns();
+    const QStringList columns = statistics::kpkzkColumns();
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -70,11 +71,11 @@ void makeYear()
     billing.commit();
 }
 
-QString monthSum(const char* suffix)
+QString monthSum(billingColumns::Column column)
 {
     QStringList terms;
     for (int m = 1; m <= 12; ++m)
-        terms << QStringLiteral("M%1%2").arg(m).arg(QLatin1String(suffix));
+        terms << (billingColumns::Month(m).*column)();
     return terms.join(QStringLiteral(" + "));
 }
 
@@ -88,7 +89,7 @@ double bareLoop(bool monthsBilled)
     bare::Connection register_(dataPath(QString::fromLatin1(dataFiles::enterprises)));
     sqlite3* year = yearFile.handle();
     sqlite3* dw = register_.handle();
-    const QString columns = statistics::billingColumns().join(u',');
+    const QString columns = statistics::kpkzkColumns().join(u',');
     const QString copy =
         QStringLiteral("BEGIN; delete from tjktmp; Insert Into tjktmp (%1) select %1 from kpkzk;").arg(columns);
     char* error = nullptr;
@@ -104,7 +105,8 @@ double bareLoop(bool monthsBilled)
     const QByteArray update =
         QStringLiteral("Update tjktmp Set DanWeiQuangCheng=?,HangYeLeiXing=?,DanWeiFenQu=?,"
                        "JinE=coalesce(round(%1, 4), JinE),SumMonth=coalesce(%2, SumMonth) where DanWeiBianHao=?")
-            .arg(monthSum("M"), monthSum(monthsBilled ? "" : "N"))
+            .arg(monthSum(&billingColumns::Month::invoiceAmount),
+                 monthSum(monthsBilled ? &billingColumns::Month::billed : &billingColumns::Month::monthsCovered))
             .toUtf8();
     sqlite3_stmt* complete = nullptr;
     if (sqlite3_prepare_v2(year, update.constData(), -1, &complete, nullptr) != SQLITE_OK)

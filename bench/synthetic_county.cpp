@@ -7,6 +7,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/core/Module1.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -129,10 +130,11 @@ void makeMonth(const County& county, const QDate& month)
     billing.beginTransaction();
     ledgers.beginTransaction();
     billing.execute(QStringLiteral("delete from KPKZK"));
-    const QString m = QString::number(month.month());
+    const billingColumns::Month m(month.month());
     for (int e = 1; e <= county.enterprises; ++e) {
         const QString number = enterpriseNumber(e);
-        billing.execute(QStringLiteral("insert into KPKZK (DanWeiBianHao, M%1, M%1N) values (?, 1, 1)").arg(m),
+        billing.execute(QStringLiteral("insert into KPKZK (DanWeiBianHao, %1, %2) values (?, 1, 1)")
+                            .arg(m.billed(), m.monthsCovered()),
                         {number});
         const QString table = db::quoteIdentifier(lateFeeLedger::tableName(number));
         if (lateFeeLedger::exists(ledgers, number))

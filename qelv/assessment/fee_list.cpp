@@ -9,6 +9,7 @@
 #include "qelv/assessment/frmDataForm.h"
 #include "qelv/core/data_env.h"
 #include "qelv/core/error_sink.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_figures.h"
 #include "qelv/domain/lookup_indexes.h"
@@ -79,9 +80,9 @@ Built BuildPrintData(const QDate& month)
     for (db::Connection* c : {&billing, &enterprises, &print})
         lookupIndexes::ensure(*c);
 
-    const QString m = QString::number(month.month());
-    const QString flag = db::quoteIdentifier(QLatin1Char('M') + m);
-    const QString remark = db::quoteIdentifier(QLatin1Char('M') + m + QLatin1Char('B'));
+    const billingColumns::Month m(month.month());
+    const QString flag = db::quoteIdentifier(m.billed());
+    const QString remark = db::quoteIdentifier(m.periodRemark());
     auto billed = billing.openRecordset(
         QStringLiteral("Select DanWeiBianHao,%1,%2 from kpkzk where %1=1 order by DanWeiBianHao ASC").arg(flag, remark),
         {}, db::LockType::ReadOnly);

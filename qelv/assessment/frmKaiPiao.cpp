@@ -18,6 +18,7 @@
 #include "qelv/core/frmCJSJK.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -284,11 +285,12 @@ void frmKaiPiao::openBillingRow(const QString& number)
 {
     billingModel_->setRecordset(nullptr);
     billingRs_.reset();
-    const QString m = QString::number(session().workMonth.month());
-    // Only the month's number, which the program makes, is spliced; the enterprise's is bound.
-    const QString sql = QStringLiteral("Select DanWeiBianHao as 单位编号, M%1 AS [%1月],M%1N AS [几个月], M%1B AS "
-                                       "[%1月注释] FROM KPKZK where DanWeiBianHao=?")
-                            .arg(m);
+    const billingColumns::Month c(session().workMonth.month());
+    // Only the month's columns and caption, which the program makes, are spliced; the enterprise is bound.
+    const QString sql = QStringLiteral("Select DanWeiBianHao as 单位编号, %1 AS [%4月],%2 AS [几个月], %3 AS "
+                                       "[%4月注释] FROM KPKZK where DanWeiBianHao=?")
+                            .arg(c.billed(), c.monthsCovered(), c.periodRemark())
+                            .arg(c.number());
     billingRs_ = billingConn_->openRecordset(sql, {number}, db::LockType::Optimistic);
     if (billingRs_->recordCount() == 0 && billingControl::ensureRow(*billingConn_, number))
         billingRs_->requery();

@@ -6,6 +6,7 @@
 #include "qelv/collection/collection_fields.h"
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/domain/amount_digits.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/lookup_indexes.h"
 
@@ -121,9 +122,9 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
                 QStringLiteral("委托单打印文件 %1 的 WTDW 表缺少列：%2。请在“托收打印格式”中重新生成委托单结构。")
                     .arg(printFile, lacking.join(QStringLiteral("、"))));
 
-        const int m = state_.workMonth.month();
-        const QString invoiceColumns = QStringLiteral("select %1 from KPKZK where DanWeiBianHao = ?")
-                                           .arg(db::quoteIdentifier(QStringLiteral("M%1CM").arg(m)));
+        const QString invoiceColumns =
+            QStringLiteral("select %1 from KPKZK where DanWeiBianHao = ?")
+                .arg(db::quoteIdentifier(billingColumns::Month(state_.workMonth.month()).amountInCapitals()));
         for (int i = 0; i < list.size(); ++i) {
             const ListedInvoice& row = list[i];
             if (onlyTicked && !row.ticked)

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
 
@@ -125,10 +126,11 @@ void frmPLDZDJ::Command1_Click()
                                             .arg(billingName));
         db::Connection billing(db::DataFile{billingName});
         // A voided invoice keeps its billing mark but has an empty number: there is nothing to register.
+        const billingColumns::Month c(month);
         auto rs = billing.openRecordset(
-            QStringLiteral("Select DanWeiBianHao,M%1P,M%1M,M%1DATE,M%1MD,M%1DDATE FROM KPKZK "
-                           "where M%1 = 1 and M%1P is not null and M%1P <> '' ORDER BY DanWeiBianHao ASC")
-                .arg(month),
+            QStringLiteral("Select DanWeiBianHao,%1,%2,%3,%4,%5 FROM KPKZK "
+                           "where %6 = 1 and %1 is not null and %1 <> '' ORDER BY DanWeiBianHao ASC")
+                .arg(c.invoiceNumber(), c.invoiceAmount(), c.invoiceDate(), c.paid(), c.paymentDate(), c.billed()),
             {}, db::LockType::ForwardOnly);
         if (rs->isEOF())
             return;

@@ -18,6 +18,7 @@
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
 
@@ -245,9 +246,9 @@ void frmWt::loadList()
 {
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection billing(db::DataFile{dataFiles::billing(session().workMonth.year())});
-    const int m = session().workMonth.month();
-    const QString number = db::quoteIdentifier(QStringLiteral("M%1P").arg(m));
-    const QString amount = db::quoteIdentifier(QStringLiteral("M%1M").arg(m));
+    const billingColumns::Month month(session().workMonth.month());
+    const QString number = db::quoteIdentifier(month.invoiceNumber());
+    const QString amount = db::quoteIdentifier(month.invoiceAmount());
     // The first invoice row of each enterprise, as a search from the top finds it.
     QHash<QString, std::pair<QString, QString>> invoices;
     auto kp = billing.openRecordset(QStringLiteral("select DanWeiBianHao, %1, %2 from KPKZK where %1 is not null and "

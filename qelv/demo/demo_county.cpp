@@ -10,6 +10,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/assessment/formula_tokens.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
@@ -320,11 +321,12 @@ void writeBilling(const QDate& month)
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
     billing.beginTransaction();
     billing.execute(QStringLiteral("delete from KPKZK"));
-    const int m = month.month();
+    const billingColumns::Month m(month.month());
     for (const Enterprise& e : enterprises()) {
         const QString number = QString::fromLatin1(e.number);
         const bool quarter = number == QLatin1String("0010");
-        billing.execute(QStringLiteral("insert into KPKZK (DanWeiBianHao, M%1, M%1N, M%1B) values (?, 1, ?, ?)").arg(m),
+        billing.execute(QStringLiteral("insert into KPKZK (DanWeiBianHao, %1, %2, %3) values (?, 1, ?, ?)")
+                            .arg(m.billed(), m.monthsCovered(), m.periodRemark()),
                         {number, quarter ? 3 : 1,
                          quarter
                              ? QVariant(QStringLiteral("%1至%2").arg(convert::formatYearMonthCn(month.addMonths(-2)),
@@ -338,7 +340,7 @@ void writeBilling(const QDate& month)
     const QDate invoiced(earlier.year(), earlier.month(), 20);
     billingControl::ensureYearFile(earlier.year());
     db::Connection earlierBilling(db::DataFile{dataFiles::billing(earlier.year())});
-    const QString k = QString::number(earlier.month());
+    const billingColumns::Month k(earlier.month());
     const QList<std::pair<const char*, double>> unpaid = {{"0003", 4620.00}, {"0011", 5870.50}};
     int invoiceNumber = 880001;
     for (const auto& [enterprise, amount] : unpaid) {
@@ -346,12 +348,13 @@ void writeBilling(const QDate& month)
         const QString invoice = QString::number(invoiceNumber++);
         const QVariant total = money(amount);
         billingControl::ensureRow(earlierBilling, number);
-        earlierBilling.execute(
-            QStringLiteral("update KPKZK set M%1 = 1, M%1N = 1, M%1P = ?, M%1M = ?, M%1CM = ?, M%1DATE = ?, M%1MD = 0 "
-                           "where DanWeiBianHao = ?")
-                .arg(k),
-            {invoice, total, AmountToChineseCapitals(total.value<convert::Currency>()) + QStringLiteral("整"), invoiced,
-             number});
+        earlierBilling.execute(QStringLiteral("update KPKZK set %1 = 1, %2 = 1, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = 0 "
+                                              "where DanWeiBianHao = ?")
+                                   .arg(k.billed(), k.monthsCovered(), k.invoiceNumber(), k.invoiceAmount(),
+                                        k.amountInCapitals(), k.invoiceDate(), k.paid()),
+                               {invoice, total,
+                                AmountToChineseCapitals(total.value<convert::Currency>()) + QStringLiteral("整"),
+                                invoiced, number});
         ledgers.execute(QStringLiteral("insert into %1 values (?, ?, ?, ?, 0, null, 0, 0)")
                             .arg(db::quoteIdentifier(lateFeeLedger::tableName(number))),
                         {invoiced, invoice, total, total});

@@ -5,6 +5,7 @@
 //
 // The names are plain (M5P): quote them with db::quoteIdentifier where a statement needs it.
 #include <QString>
+#include <QStringList>
 
 namespace billingColumns {
 
@@ -26,9 +27,17 @@ public:
     QString paid() const { return name("MD"); } // M<m>MD (yes/no)
     QString paymentDate() const { return name("DDATE"); } // M<m>DDATE
 
+    // The month's ten columns in the table's order: billed, months covered, period, number, amount,
+    // capitals, invoice date, late fee, paid, payment date.
+    QStringList all() const;
+
 private:
     QString name(const char* suffix) const;
     int month_;
 };
+
+// A column of a month, for code that walks the same columns through every month:
+// `for (Column c : {&Month::invoiceNumber, &Month::invoiceAmount}) ... (month.*c)()`.
+using Column = QString (Month::*)() const;
 
 } // namespace billingColumns

@@ -3,6 +3,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/files/files.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/lookup_indexes.h"
@@ -30,20 +31,17 @@ void checkMonth(int month)
         throw Error(QStringLiteral("月份 %1 不在 1-12 之间。").arg(month));
 }
 
-// The month's columns are named without quotes on purpose: a yearly file that lacks one then fails
-// with SQLite's "no such column", which names it, where a quoted name that matches no column would be
-// read as a text and the statement would run on.
-QString column(int month, const char* suffix)
-{
-    return QStringLiteral("M%1%2").arg(month).arg(QLatin1String(suffix));
-}
-
 // The enterprise's billing row while its month still holds the listed invoice: its number (an empty
 // one matching Null too) and its invoice date. Parameters: listedParams().
+//
+// The month's columns are named without quotes on purpose, here and below: a yearly file that lacks one
+// then fails with SQLite's "no such column", which names it, where a quoted name that matches no column
+// would be read as a text and the statement would run on.
 QString listedCondition(int month)
 {
-    const QString p = column(month, "P");
-    const QString d = column(month, "DATE");
+    const billingColumns::Month c(month);
+    const QString p = c.invoiceNumber();
+    const QString d = c.invoiceDate();
     return QStringLiteral("DanWeiBianHao = ? AND (%1 = ? OR (%1 IS NULL AND ? = '')) "
                           "AND (date(%2) = date(?) OR (%2 IS NULL AND ? IS NULL))")
         .arg(p, d);
@@ -127,21 +125,22 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
         checkMonth(invoice.month);
         attachLedgers();
         const int m = invoice.month;
+        const billingColumns::Month c(m);
         QStringList billingSets, ledgerSets;
         QVariantList values;
         if (change.paid) {
-            billingSets << column(m, "MD") + QStringLiteral(" = ?");
+            billingSets << c.paid() + QStringLiteral(" = ?");
             ledgerSets << QStringLiteral("DaoZhangQingKuang = ?");
             values << *change.paid;
         }
         if (change.date) {
-            billingSets << column(m, "DDATE") + QStringLiteral(" = ?");
+            billingSets << c.paymentDate() + QStringLiteral(" = ?");
             ledgerSets << QStringLiteral("DaoZhangRiQi = ?");
             values << (change.date->isValid() ? QVariant(*change.date) : QVariant());
         }
         QString where = listedCondition(m);
         if (change.onlyUnpaid)
-            where += QStringLiteral(" AND ifnull(%1, 0) = 0").arg(column(m, "MD"));
+            where += QStringLiteral(" AND ifnull(%1, 0) = 0").arg(c.paid());
 
         return db::inTransaction(billing_, [&]() -> Recorded {
             const int billed =
@@ -150,7 +149,7 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
             if (billed == 0 && change.onlyUnpaid) {
                 // The update holds the file's write lock: what the row holds now stays so until the end.
                 auto held = billing_.openRecordset(QStringLiteral("SELECT %1, %2 FROM KPKZK WHERE %3")
-                                                       .arg(column(m, "MD"), column(m, "DDATE"), listedCondition(m)),
+                                                       .arg(c.paid(), c.paymentDate(), listedCondition(m)),
                                                    listedParams(invoice), db::LockType::ReadOnly);
                 if (!held->isEOF())
                     return Recorded{false, held->value(0), held->value(1)};
@@ -177,16 +176,17 @@ void Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
         checkMonth(invoice.month);
         attachLedgers();
         const int m = invoice.month;
+        const billingColumns::Month c(m);
         db::inTransaction(billing_, [&] {
             QString where = listedCondition(m);
             QVariantList params = listedParams(invoice);
             if (listedPaid) {
-                where += QStringLiteral(" AND (ifnull(%1, 0) <> 0) = ?").arg(column(m, "MD"));
+                where += QStringLiteral(" AND (ifnull(%1, 0) <> 0) = ?").arg(c.paid());
                 params << (*listedPaid ? 1 : 0);
             }
             const int voided = billing_.execute(
                 QStringLiteral("UPDATE KPKZK SET %1 = '', %2 = 0, %3 = NULL, %4 = 0, %5 = NULL WHERE %6")
-                    .arg(column(m, "P"), column(m, "M"), column(m, "DATE"), column(m, "MD"), column(m, "DDATE"), where),
+                    .arg(c.invoiceNumber(), c.invoiceAmount(), c.invoiceDate(), c.paid(), c.paymentDate(), where),
                 params);
             // The update holds the file's write lock: a row that still holds the invoice holds it until
             // the end, and only its paid flag can differ from the list.
@@ -216,19 +216,20 @@ void Writer::renumber(const QString& enterprise, int month, const QString& liste
     try {
         checkMonth(month);
         attachLedgers();
+        const billingColumns::Month c(month);
         db::inTransaction(billing_, [&] {
             if (check)
                 check(billing_);
             checkBillingRows(
-                billing_.execute(QStringLiteral("UPDATE KPKZK SET %1 = ? WHERE DanWeiBianHao = ? AND %1 = ?")
-                                     .arg(column(month, "P")),
-                                 {newNumber, enterprise, listedNumber}),
+                billing_.execute(
+                    QStringLiteral("UPDATE KPKZK SET %1 = ? WHERE DanWeiBianHao = ? AND %1 = ?").arg(c.invoiceNumber()),
+                    {newNumber, enterprise, listedNumber}),
                 enterprise, month);
             // Read under the update's write lock, so it is the date of the row just changed.
             const QDate invoiceDate =
                 billing_
                     .scalar(QStringLiteral("SELECT %1 FROM KPKZK WHERE DanWeiBianHao = ? AND %2 = ?")
-                                .arg(column(month, "DATE"), column(month, "P")),
+                                .arg(c.invoiceDate(), c.invoiceNumber()),
                             {enterprise, newNumber})
                     .toDate();
             checkLedgerRows(

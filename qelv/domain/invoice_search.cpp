@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 
 #include <functional>
@@ -59,7 +60,7 @@ std::optional<Found> byNumber(db::Connection& billing, const QString& number)
 {
     // Under the column's own comparison.
     return firstInMonths(
-        billing, [](int m) { return QStringLiteral("M%1P = ?").arg(m); },
+        billing, [](int m) { return billingColumns::Month(m).invoiceNumber() + QStringLiteral(" = ?"); },
         [&number](int) { return QVariantList{number}; });
 }
 
@@ -68,7 +69,7 @@ std::optional<Found> byNumberValue(db::Connection& billing, std::int64_t value, 
     return firstInMonths(
         billing,
         [&except](int m) {
-            const QString digits = QStringLiteral("trim(M%1P)").arg(m);
+            const QString digits = QStringLiteral("trim(%1)").arg(billingColumns::Month(m).invoiceNumber());
             QString c = QStringLiteral("%1 <> '' and %1 not glob '*[^0-9]*' and cast(%1 as integer) = ?").arg(digits);
             if (except && except->month == m)
                 c += QStringLiteral(" and DanWeiBianHao <> ?");
@@ -115,10 +116,11 @@ QStringList enterprisesNamed(db::Connection& enterprises, const QString& name)
 
 QString gridQuery(int month, int enterprises)
 {
-    QString sql = QStringLiteral("Select DanWeiBianHao as [单位编号],M%1P as [发票编号],M%1M as [发票金额],"
-                                 "[M%1DATE] as [开票日期],M%1MD as [到账],M%1DDATE as [到账日期] From kpkzk "
+    const billingColumns::Month c(month);
+    QString sql = QStringLiteral("Select DanWeiBianHao as [单位编号],%1 as [发票编号],%2 as [发票金额],"
+                                 "[%3] as [开票日期],%4 as [到账],%5 as [到账日期] From kpkzk "
                                  "where DanWeiBianHao = ?")
-                      .arg(month);
+                      .arg(c.invoiceNumber(), c.invoiceAmount(), c.invoiceDate(), c.paid(), c.paymentDate());
     for (int i = 1; i < enterprises; ++i)
         sql += QStringLiteral(" or DanWeiBianHao = ?");
     return sql;

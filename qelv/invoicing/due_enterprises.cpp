@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "qelv/domain/billing_columns.h"
 
 #include <QHash>
 
@@ -25,10 +26,11 @@ QList<DueEnterprise> dueEnterprises(db::Connection& enterprises, db::Connection&
     QList<DueEnterprise> out;
     if (names.isEmpty())
         return out;
-    const QString own = QStringLiteral("M%1=1").arg(month);
-    auto due = billing.openRecordset(
-        QStringLiteral("Select DanWeiBianHao,M%1P,M%1M From KPKZK where %2").arg(month).arg(filter.narrowing(own)),
-        filter.values, db::LockType::ReadOnly);
+    const billingColumns::Month c(month);
+    const QString own = c.billed() + QStringLiteral("=1");
+    auto due = billing.openRecordset(QStringLiteral("Select DanWeiBianHao,%1,%2 From KPKZK where %3")
+                                         .arg(c.invoiceNumber(), c.invoiceAmount(), filter.narrowing(own)),
+                                     filter.values, db::LockType::ReadOnly);
     for (; !due->isEOF(); due->moveNext()) {
         const QString number = due->value(0).toString();
         const auto it = names.constFind(number.toCaseFolded());

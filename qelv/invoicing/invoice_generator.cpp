@@ -4,6 +4,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "qelv/domain/amount_digits.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/fee_items.h"
@@ -91,10 +92,11 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         db::PreparedStatement register_(
             files_.enterprises, QStringLiteral("select LowLever, DanWeiQuangCheng from dw where DanWeiBianHao = ?"));
         // The period and months covered, then the month's invoice as the row records it.
-        db::PreparedStatement billing(
-            files_.billing,
-            QStringLiteral("select M%1B, M%1N, M%1P, M%1DATE, M%1M, M%1MBZJ from KPKZK where DanWeiBianHao = ?")
-                .arg(m));
+        const billingColumns::Month c(m);
+        db::PreparedStatement billing(files_.billing,
+                                      QStringLiteral("select %1, %2, %3, %4, %5, %6 from KPKZK where DanWeiBianHao = ?")
+                                          .arg(c.periodRemark(), c.monthsCovered(), c.invoiceNumber(), c.invoiceDate(),
+                                               c.invoiceAmount(), c.lateFee()));
         auto recorded = [&billing] {
             return lateFeeMarks::RecordedInvoice::fromValues(billing.value(2), billing.value(3), billing.value(4),
                                                              billing.value(5));

@@ -4,6 +4,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/lookup_indexes.h"
 #include "qelv/invoicing/FPForm.h"
@@ -36,11 +37,6 @@ std::optional<convert::Currency> amountOf(const QVariant& value, bool emptyIsZer
     } catch (const convert::Error&) {
         return std::nullopt;
     }
-}
-
-QString monthColumn(int month, const char* suffix)
-{
-    return QStringLiteral("M%1%2").arg(month).arg(QString::fromLatin1(suffix));
 }
 
 } // namespace
@@ -132,9 +128,10 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
     existingDataFile(dataFiles::billing(state.workMonth.year()), QStringLiteral("没有开票控制文件 %1。"));
     db::Connection billing(db::DataFile{dataFiles::billing(state.workMonth.year())});
     lookupIndexes::ensure(billing);
+    const billingColumns::Month c(m);
     db::PreparedStatement billingRow(billing,
                                      QStringLiteral("select %1, %2, %3 from KPKZK where DanWeiBianHao = ?")
-                                         .arg(monthColumn(m, "P"), monthColumn(m, "DATE"), monthColumn(m, "MD")));
+                                         .arg(c.invoiceNumber(), c.invoiceDate(), c.paid()));
     existingDataFile(QString::fromLatin1(dataFiles::lateFeeLedgers), QStringLiteral("没有滞纳金文件 %1。"));
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
     const lateFeeLedger::Names ledgerNames(ledgers);
@@ -257,13 +254,13 @@ void InvoiceRecords::write()
     // Attached before the transaction begins: a file cannot be attached inside one.
     ledgers_ = std::make_unique<lateFeeLedger::Attached>(
         billing_, files::dataFile(QString::fromLatin1(dataFiles::lateFeeLedgers)));
-    const int m = print_.state.workMonth.month();
+    const billingColumns::Month c(print_.state.workMonth.month());
     billing_.beginTransaction();
-    db::PreparedStatement update(billing_,
-                                 QStringLiteral("Update KPKZK set %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ? "
-                                                "Where DanWeiBianHao = ?")
-                                     .arg(monthColumn(m, "P"), monthColumn(m, "M"), monthColumn(m, "CM"),
-                                          monthColumn(m, "DATE"), monthColumn(m, "MBZJ")));
+    db::PreparedStatement update(
+        billing_,
+        QStringLiteral("Update KPKZK set %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ? "
+                       "Where DanWeiBianHao = ?")
+            .arg(c.invoiceNumber(), c.invoiceAmount(), c.amountInCapitals(), c.invoiceDate(), c.lateFee()));
     for (const NumberedInvoice& inv : print_.invoices) {
         const int changed = update.run({inv.number, QVariant::fromValue(inv.total), inv.capitals,
                                         print_.state.invoiceDate, QVariant::fromValue(inv.lateFee), inv.enterprise});

@@ -1,4 +1,5 @@
 #include "qelv/invoicing/list_filter.h"
+#include "qelv/domain/billing_columns.h"
 
 namespace invoicing {
 
@@ -33,7 +34,7 @@ ListCondition rowCondition(const FilterRow& row, int month, bool firstRow)
                     {QStringLiteral("%") + v + QStringLiteral("%")}};
         return {QStringLiteral("DanWeiBianHao") + o + QLatin1Char('?'), {v}};
     }
-    const QString column = QStringLiteral("M%1P").arg(month);
+    const QString column = billingColumns::Month(month).invoiceNumber();
     if (o == QLatin1String(like)) {
         if (v.isEmpty() && firstRow)
             return {column + o + QStringLiteral("Null OR ") + column + o + QLatin1Char('?'), {QString()}};

@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "qelv/core/error_sink.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/notices/frmCXTJ.h"
 #include "qelv/notices/statistics_condition.h"
 #include "qelv/notices/statistics_grid.h"
@@ -26,12 +27,13 @@ QList<ui::GridColumn> gridColumns()
     auto named = [](const QString& field) { return ui::GridColumn{field, field, 0}; };
     QList<ui::GridColumn> columns{{QStringLiteral("DanWeiBianHao"), QStringLiteral("单位编号"), 0},
                                   {QStringLiteral("SumMonth"), QStringLiteral("月数"), 0}};
+    using billingColumns::Month;
     for (int m = 1; m <= 12; ++m)
-        for (const char* suffix : {"", "B", "N"})
-            columns << named(QStringLiteral("M%1%2").arg(m).arg(QLatin1String(suffix)));
-    for (const char* suffix : {"P", "M", "CM"})
+        for (billingColumns::Column c : {&Month::billed, &Month::periodRemark, &Month::monthsCovered})
+            columns << named((Month(m).*c)());
+    for (billingColumns::Column c : {&Month::invoiceNumber, &Month::invoiceAmount, &Month::amountInCapitals})
         for (int m = 1; m <= 12; ++m)
-            columns << named(QStringLiteral("M%1%2").arg(m).arg(QLatin1String(suffix)));
+            columns << named((Month(m).*c)());
     columns << ui::GridColumn{QStringLiteral("DanWeiQuangCheng"), QStringLiteral("单位名称"), 0}
             << ui::GridColumn{QStringLiteral("HangYeLeiXing"), QStringLiteral("行业类型"), 0}
             << ui::GridColumn{QStringLiteral("DanWeiFenQu"), QStringLiteral("所属中队"), 0};

@@ -14,6 +14,7 @@
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
 #include "qelv/core/status_panels.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/generation_run.h"
 #include "qelv/notices/notice_reports.h"
@@ -168,10 +169,10 @@ void frmCSTZ::loadList()
         if (!names.contains(number))
             names.insert(number, dw->value(1).toString());
     }
-    auto billed =
-        billing.openRecordset(QStringLiteral("Select DanWeiBianHao From KPKZK where %1=1")
-                                  .arg(db::quoteIdentifier(QStringLiteral("M%1").arg(session().workMonth.month()))),
-                              {}, db::LockType::ReadOnly);
+    auto billed = billing.openRecordset(
+        QStringLiteral("Select DanWeiBianHao From KPKZK where %1=1")
+            .arg(db::quoteIdentifier(billingColumns::Month(session().workMonth.month()).billed())),
+        {}, db::LockType::ReadOnly);
     QList<enterpriseList::Row> rows;
     for (; !billed->isEOF(); billed->moveNext()) {
         const QString number = billed->value(0).toString();

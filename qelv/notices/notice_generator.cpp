@@ -4,6 +4,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_records.h"
@@ -100,8 +101,10 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         } running{detail_};
         db::PreparedStatement register_(
             files_.enterprises, QStringLiteral("Select LowLever,DanWeiQuangCheng from dw where DanWeiBianHao=?"));
-        db::PreparedStatement billing(files_.billing,
-                                      QStringLiteral("select M%1B,M%1N from KPKZK where DanWeiBianHao=?").arg(m));
+        db::PreparedStatement billing(
+            files_.billing,
+            QStringLiteral("select %1,%2 from KPKZK where DanWeiBianHao=?")
+                .arg(billingColumns::Month(m).periodRemark(), billingColumns::Month(m).monthsCovered()));
         db::PreparedStatement insertLine(files_.print, lineInsert);
         db::PreparedStatement insertHeader(files_.print, headerInsert);
 

@@ -1,6 +1,7 @@
 #include "qelv/notices/payment_report.h"
 
 #include "platform/convert/convert.h"
+#include "qelv/domain/billing_columns.h"
 
 #include <cmath>
 
@@ -22,13 +23,12 @@ Month checkMonth(const QString& text)
 
 QString querySql(int month, bool paid)
 {
-    const QString m = QString::number(month);
-    const QString f = paid ? QStringLiteral("MD=1 and M") : QStringLiteral("MD=0 and M");
-    return QStringLiteral("Select DanWeiBianHao as [单位编号],DanWeiQuangCheng as [单位名称],M") + m +
-        QStringLiteral("P AS [发票编号],M") + m + QStringLiteral("M AS [发票金额],M") + m +
-        QStringLiteral("DATE AS [开票日期],") + QStringLiteral("M") + m +
-        QStringLiteral("DDATE AS [到账日期],DanWeiFenQu AS [所属中队] from tjktmp WHERE M") + m + f + m +
-        QStringLiteral("=1 Order by DanWeiFenQu,DanWeiBianHao asc ;");
+    const billingColumns::Month c(month);
+    return QStringLiteral("Select DanWeiBianHao as [单位编号],DanWeiQuangCheng as [单位名称],%1 AS [发票编号],"
+                          "%2 AS [发票金额],%3 AS [开票日期],%4 AS [到账日期],DanWeiFenQu AS [所属中队] from tjktmp "
+                          "WHERE %5=%6 and %7=1 Order by DanWeiFenQu,DanWeiBianHao asc ;")
+        .arg(c.invoiceNumber(), c.invoiceAmount(), c.invoiceDate(), c.paymentDate(), c.paid(),
+             QLatin1String(paid ? "1" : "0"), c.billed());
 }
 
 } // namespace paymentReport

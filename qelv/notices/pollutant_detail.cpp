@@ -3,6 +3,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/discharge_figures.h"
 #include "qelv/domain/discharge_records.h"
 
@@ -26,8 +27,8 @@ PollutantDetail::PollutantDetail(db::Connection& enterprises, db::Connection& di
       registered_(enterprises, QStringLiteral("Select DanWeiBianHao,DanWeiQuangCheng from dw where DanWeiBianHao=?")),
       remark_(billing,
               QStringLiteral("Select %1 from KPKZK where DanWeiBianHao=? and %2=1 and %1 is not null")
-                  .arg(db::quoteIdentifier(QStringLiteral("M%1B").arg(workMonth.month())),
-                       db::quoteIdentifier(QStringLiteral("M%1").arg(workMonth.month())))),
+                  .arg(db::quoteIdentifier(billingColumns::Month(workMonth.month()).periodRemark()),
+                       db::quoteIdentifier(billingColumns::Month(workMonth.month()).billed()))),
       insert_(print,
               QStringLiteral("Insert Into WuRanWuMingXi (DanWeiBianHao,PaiWuKou,WuRanWuMingCheng,WuRanWuShuJu) "
                              "Values (?,?,?,?)"))

@@ -5,24 +5,24 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 
 namespace statistics {
 
 namespace {
 
-const char* const kMonthSuffixes[] = {"", "N", "B", "P", "M", "CM", "DATE", "MBZJ", "MD", "DDATE"};
 const char* const kOwnColumns[] = {"DanWeiQuangCheng", "HangYeLeiXing", "DanWeiFenQu", "JinE", "SumMonth"};
 
 const QString kWorkTable = QStringLiteral("tjktmp");
 const QString kQueryTable = QStringLiteral("tjk");
 
-// The twelve terms "M<m><suffix>" joined by " + ": the database's row arithmetic, Null when one is.
-QString monthSum(const char* suffix)
+// The column of the twelve months joined by " + ": the database's row arithmetic, Null when one is.
+QString monthSum(billingColumns::Column column)
 {
     QStringList terms;
     for (int m = 1; m <= 12; ++m)
-        terms << QStringLiteral("M%1%2").arg(m).arg(QLatin1String(suffix));
+        terms << (billingColumns::Month(m).*column)();
     return terms.join(QStringLiteral(" + "));
 }
 
@@ -52,18 +52,17 @@ void ensureTables(db::Connection& billing)
 
 } // namespace
 
-QStringList billingColumns()
+QStringList kpkzkColumns()
 {
     QStringList columns{QStringLiteral("DanWeiBianHao")};
     for (int m = 1; m <= 12; ++m)
-        for (const char* suffix : kMonthSuffixes)
-            columns << QStringLiteral("M%1%2").arg(m).arg(QLatin1String(suffix));
+        columns << billingColumns::Month(m).all();
     return columns;
 }
 
 QStringList statisticsColumns()
 {
-    QStringList columns = billingColumns();
+    QStringList columns = kpkzkColumns();
     for (const char* c : kOwnColumns)
         columns << QString::fromLatin1(c);
     return columns;
@@ -77,7 +76,7 @@ void build(db::Connection& billing, db::Connection& enterprises, MonthCount coun
     db::inTransaction(billing, [&] {
         ensureTables(billing);
         billing.execute(QStringLiteral("delete from tjktmp"));
-        const QString copied = columnList(billingColumns());
+        const QString copied = columnList(kpkzkColumns());
         // Every value written below already passed the rules of a column of the same definition: the
         // copy's are KPKZK's, the names the register's, the sums whole numbers and amounts of
         // them. The write guard would only check them again, row by row.
@@ -92,7 +91,9 @@ void build(db::Connection& billing, db::Connection& enterprises, MonthCount coun
             QStringLiteral("Update tjktmp Set DanWeiQuangCheng=?,HangYeLeiXing=?,DanWeiFenQu=?,"
                            "JinE=coalesce(round(%1, 4), JinE),SumMonth=coalesce(%2, SumMonth) "
                            "where DanWeiBianHao=?")
-                .arg(monthSum("M"), monthSum(count == MonthCount::Covered ? "N" : "")));
+                .arg(monthSum(&billingColumns::Month::invoiceAmount),
+                     monthSum(count == MonthCount::Covered ? &billingColumns::Month::monthsCovered
+                                                           : &billingColumns::Month::billed)));
         complete.trustValues();
         for (bool more = dw.first(); more; more = dw.next()) {
             const QVariant industry = dw.value(2), squad = dw.value(3);

@@ -1,4 +1,5 @@
 // The payment writer: the billing row and the ledger row of one invoice change together or not at all.
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/payment_fixture.h"
 #include "tests/fixtures/db_peer.h"
@@ -37,9 +38,11 @@ protected:
     QString wholeFiles() const
     {
         QString row;
+        using billingColumns::Month;
         for (int m : {3, 4})
-            for (const char* c : {"P", "M", "DATE", "MD", "DDATE"})
-                row += billing("0001", QStringLiteral("M%1%2").arg(m).arg(QLatin1String(c))) + QLatin1Char(' ');
+            for (billingColumns::Column c :
+                 {&Month::invoiceNumber, &Month::invoiceAmount, &Month::invoiceDate, &Month::paid, &Month::paymentDate})
+                row += billing("0001", (Month(m).*c)()) + QLatin1Char(' ');
         return row + QLatin1Char('/') +
             fixtures::probe(
                 ledgerFile(),

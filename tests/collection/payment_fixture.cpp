@@ -6,6 +6,7 @@
 #include "qelv/collection/frmDaoZhang.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/core/Module1.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -60,10 +61,12 @@ void PaymentTest::invoice(const QString& enterprise, int month, const QString& n
 {
     {
         db::Connection billing(db::DataFile{dataFiles::billing(year)});
-        billing.execute(QStringLiteral("update KPKZK set M%1 = 1, M%1P = ?, M%1M = 100, M%1DATE = ?, M%1MD = 0, "
-                                       "M%1DDATE = NULL where DanWeiBianHao = ?")
-                            .arg(month),
-                        {number, date, enterprise});
+        const billingColumns::Month c(month);
+        billing.execute(
+            QStringLiteral("update KPKZK set %1 = 1, %2 = ?, %3 = 100, %4 = ?, %5 = 0, "
+                           "%6 = NULL where DanWeiBianHao = ?")
+                .arg(c.billed(), c.invoiceNumber(), c.invoiceAmount(), c.invoiceDate(), c.paid(), c.paymentDate()),
+            {number, date, enterprise});
     }
     if (!ledgerRow)
         return;
@@ -93,7 +96,7 @@ void PaymentTest::renumberInCollectionWindow(const QString& enterprise, int mont
     ui::testing::answerInput(newNumber);
     w.Toolbar1_ButtonClick(QStringLiteral("xgfp"));
     ASSERT_EQ(ui::testing::shown().size(), before + 1) << "only the input box was shown";
-    ASSERT_EQ(billing(enterprise, QStringLiteral("M%1P").arg(month)), newNumber);
+    ASSERT_EQ(billing(enterprise, billingColumns::Month(month).invoiceNumber()), newNumber);
 }
 
 void PaymentTest::payInDaoZhang(const QString& number, const QDate& date)

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/fixtures/power_cut_vfs.h"
@@ -39,11 +40,12 @@ void pay(char** argv)
 void typeFigure(char** argv)
 {
     db::Connection billing(db::DataFile{dataFiles::billing(arg(argv, 2).toInt())});
-    const QString m = arg(argv, 4);
+    const billingColumns::Month m(arg(argv, 4).toInt());
     auto row = billing.openRecordset(
         QStringLiteral(
-            "Select DanWeiBianHao as 单位编号, M%1 AS [%1月], M%1N AS [几个月] FROM KPKZK where DanWeiBianHao=?")
-            .arg(m),
+            "Select DanWeiBianHao as 单位编号, %1 AS [%3月], %2 AS [几个月] FROM KPKZK where DanWeiBianHao=?")
+            .arg(m.billed(), m.monthsCovered())
+            .arg(m.number()),
         {arg(argv, 3)}, db::LockType::Optimistic);
     row->setValue(QStringLiteral("几个月"), arg(argv, 5).toInt());
     row->update();

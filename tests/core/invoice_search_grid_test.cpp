@@ -5,6 +5,7 @@
 #include "platform/ui/recordset_model.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/invoice_search_grid.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/program_folder.h"
@@ -36,9 +37,10 @@ protected:
                               {enterprise, name});
         db::Connection billing(db::DataFile{dataFiles::billing(year)});
         billingControl::ensureRow(billing, enterprise);
-        billing.execute(
-            QStringLiteral("update KPKZK set M%1 = 1, M%1P = ?, M%1DATE = ? where DanWeiBianHao = ?").arg(month),
-            {number, date, enterprise});
+        billing.execute(QStringLiteral("update KPKZK set %1 = 1, %2 = ?, %3 = ? where DanWeiBianHao = ?")
+                            .arg(billingColumns::Month(month).billed(), billingColumns::Month(month).invoiceNumber(),
+                                 billingColumns::Month(month).invoiceDate()),
+                        {number, date, enterprise});
     }
 };
 

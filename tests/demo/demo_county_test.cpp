@@ -11,6 +11,7 @@
 #include "qelv/core/Module1.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/demo/demo_county.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
@@ -74,7 +75,10 @@ TEST_P(DemoCounty, EveryAssignmentHasAFeeAndTheLateFeesAreOn)
     }
     EXPECT_EQ(fees, made.assignments);
     db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
-    EXPECT_EQ(billing.scalar(QStringLiteral("select count(*) from KPKZK where M%1 = 1").arg(month.month())).toInt(),
+    EXPECT_EQ(billing
+                  .scalar(QStringLiteral("select count(*) from KPKZK where %1 = 1")
+                              .arg(billingColumns::Month(month.month()).billed()))
+                  .toInt(),
               20);
 }
 

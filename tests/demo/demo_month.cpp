@@ -5,6 +5,7 @@
 #include "platform/files/files.h"
 #include "qelv/core/Module1.h"
 #include "qelv/demo/demo_county.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/frame/frmMain.h"
 #include "qelv/invoicing/due_enterprises.h"
@@ -86,12 +87,12 @@ QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFold
     auto agreed = dw.openRecordset(QStringLiteral("select DanWeiBianHao, DanWeiQuangCheng from dw where "
                                                   "WeiTuoXieYiHao is not null and ZhangHao is not null"),
                                    {}, db::LockType::ReadOnly);
-    const QString m = QString::number(month.month());
+    const billingColumns::Month m(month.month());
     for (int number = 1001; !agreed->isEOF(); agreed->moveNext(), ++number) {
         const QString enterprise = agreed->value(0).toString();
-        billing.execute(QStringLiteral("update KPKZK set M%1P = ?, M%1M = 1234.5, M%1CM = '壹仟贰佰叁拾肆元伍角整', "
-                                       "M%1DATE = ? where DanWeiBianHao = ?")
-                            .arg(m),
+        billing.execute(QStringLiteral("update KPKZK set %1 = ?, %2 = 1234.5, %3 = '壹仟贰佰叁拾肆元伍角整', "
+                                       "%4 = ? where DanWeiBianHao = ?")
+                            .arg(m.invoiceNumber(), m.invoiceAmount(), m.amountInCapitals(), m.invoiceDate()),
                         {QString::number(number), Module1::session().invoiceDate, enterprise});
         list << collection::ListedInvoice{enterprise, agreed->value(1).toString(), QString::number(number),
                                           QStringLiteral("1234.5"), false};

@@ -3,6 +3,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/invoicing/frmFPZF.h"
 #include "tests/invoicing/month_fixture.h"
 
@@ -39,9 +40,11 @@ protected:
     // A printed invoice of a month: number, amount 100 with a late fee of 5, and its ledger row.
     void invoice(const QString& number, int month, const QString& invoiceNo, const QDate& date)
     {
-        billing->execute(QStringLiteral("update KPKZK set M%1 = 1, M%1P = ?, M%1M = 100, M%1CM = '壹佰元整', "
-                                        "M%1DATE = ?, M%1MBZJ = 5 where DanWeiBianHao = ?")
-                             .arg(month),
+        const billingColumns::Month c(month);
+        billing->execute(QStringLiteral("update KPKZK set %1 = 1, %2 = ?, %3 = 100, %4 = '壹佰元整', "
+                                        "%5 = ?, %6 = 5 where DanWeiBianHao = ?")
+                             .arg(c.billed(), c.invoiceNumber(), c.invoiceAmount(), c.amountInCapitals(),
+                                  c.invoiceDate(), c.lateFee()),
                          {invoiceNo, date, number});
         ledgers->execute(QStringLiteral("insert into %1 values (?, ?, 100, 95, 0, NULL, 0, 0)")
                              .arg(db::quoteIdentifier(lateFeeLedger::tableName(number))),
@@ -59,11 +62,13 @@ protected:
     // The month's invoice columns of a billing row, "P M CM DATE MBZJ MD DDATE M".
     QString month(const char* number, int m)
     {
+        const billingColumns::Month c(m);
         return billing
-            ->scalar(QStringLiteral("select ifnull(M%1P, '<null>') || ' ' || M%1M || ' ' || ifnull(M%1CM, '') || ' ' "
-                                    "|| ifnull(M%1DATE, '<null>') || ' ' || M%1MBZJ || ' ' || M%1MD || ' ' || "
-                                    "ifnull(M%1DDATE, '<null>') || ' ' || M%1 from KPKZK where DanWeiBianHao = ?")
-                         .arg(m),
+            ->scalar(QStringLiteral("select ifnull(%1, '<null>') || ' ' || %2 || ' ' || ifnull(%3, '') || ' ' "
+                                    "|| ifnull(%4, '<null>') || ' ' || %5 || ' ' || %6 || ' ' || "
+                                    "ifnull(%7, '<null>') || ' ' || %8 from KPKZK where DanWeiBianHao = ?")
+                         .arg(c.invoiceNumber(), c.invoiceAmount(), c.amountInCapitals(), c.invoiceDate(), c.lateFee(),
+                              c.paid(), c.paymentDate(), c.billed()),
                      {QString::fromLatin1(number)})
             .toString();
     }

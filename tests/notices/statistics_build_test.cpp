@@ -2,6 +2,7 @@
 // empty terms, the rows passed over, a build that fails half-way, and a year file without the tables.
 #include "qelv/notices/statistics_tables.h"
 
+#include "qelv/domain/billing_columns.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/statistics_fixture.h"
 
@@ -38,7 +39,7 @@ TEST_F(StatisticsBuild, TheBuildAsATable)
         t.enterprise("0001", "甲厂", "化工", "一中队");
         std::map<QString, QVariant> amounts;
         for (int m = 1; m <= 12; ++m)
-            amounts[QStringLiteral("M%1M").arg(m)] = 0.1;
+            amounts[billingColumns::Month(m).invoiceAmount()] = 0.1;
         amounts["M12M"] = 1234.56;
         amounts["M5"] = 1;
         amounts["M5N"] = 2;

@@ -6,6 +6,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/notices/frmCXTJ.h"
 #include "qelv/notices/statistics_tables.h"
 #include "tests/fixtures/modal.h"
@@ -115,11 +116,12 @@ TEST_F(StatisticsWindow, OpensWithItsButtonsAndAnEmptyGridOfSeventyEightColumns)
     for (int c = 0; c < m->columnCount(); ++c)
         captions << m->headerData(c, Qt::Horizontal).toString();
     QStringList expected{"单位编号", "月数"};
+    using billingColumns::Month;
     for (int i = 1; i <= 12; ++i)
-        expected << QStringLiteral("M%1").arg(i) << QStringLiteral("M%1B").arg(i) << QStringLiteral("M%1N").arg(i);
-    for (const char* suffix : {"P", "M", "CM"})
+        expected << Month(i).billed() << Month(i).periodRemark() << Month(i).monthsCovered();
+    for (billingColumns::Column c : {&Month::invoiceNumber, &Month::invoiceAmount, &Month::amountInCapitals})
         for (int i = 1; i <= 12; ++i)
-            expected << QStringLiteral("M%1%2").arg(i).arg(QLatin1String(suffix));
+            expected << (Month(i).*c)();
     expected << "单位名称"
              << "行业类型"
              << "所属中队"
