@@ -419,6 +419,11 @@ bool Connection::inTransaction() const
     return state_ && !state_->closed && state_->inTransaction();
 }
 
+int Connection::transactionDepth() const
+{
+    return state_ && !state_->closed ? state_->transactionDepth : 0;
+}
+
 QStringList Connection::tableNames() const
 {
     Statement st(

@@ -78,6 +78,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // The transactions begun and not yet ended: 1 for a transaction, more for savepoints inside it.
+    int transactionDepth() const;
 
     // Schema operations (tables made at run time get the same column types as the shipped files).
     // `schema` names an attached file; empty is the connection's own.

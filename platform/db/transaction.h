@@ -1,8 +1,14 @@
 #pragma once
-// Work that is all kept or not at all: `db::inTransaction(connection, [&] { ... })` begins a
-// transaction, commits it when the work returns and rolls it back when it throws; the exception and
-// the work's result go on to the caller.
+// Writes that belong together. A db::Transaction begins when it is made and is kept only by commit();
+// left unfinished, by an exception or an early return, it is rolled back when it goes out of scope.
+// Made inside another transaction of the same connection it is a savepoint of it, taken back alone.
+// Nothing depends on the order it and other locals are declared in: a transaction that something else
+// already ended (an attachment rolling back what it leaves, say) is left as it is.
+//
+// `db::inTransaction(connection, [&] { ... })` is the same for work in one call: committed when the work
+// returns, rolled back when it throws; the exception and the work's result go on to the caller.
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "platform/error/error.h"
 
 #include <exception>
@@ -10,27 +16,60 @@
 
 namespace db {
 
-template <typename Work> auto inTransaction(Connection& connection, Work work)
-{
-    connection.beginTransaction();
-    try {
-        if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            connection.commit();
-        } else {
-            auto result = work();
-            connection.commit();
-            return result;
-        }
-    } catch (...) {
+class Transaction {
+public:
+    explicit Transaction(Connection& connection, Connection::Access access = Connection::Access::Write)
+        : connection_(connection)
+    {
+        connection_.beginTransaction(access);
+        depth_ = connection_.transactionDepth();
+    }
+    ~Transaction()
+    {
         try {
-            if (connection.inTransaction())
-                connection.rollback();
+            rollback();
         } catch (const std::exception&) {
             // A failed rollback leaves SQLite to undo the transaction when the connection closes.
-            platform::warnDropped("transaction: rolling back after a failure");
+            platform::warnDropped("transaction: rolling back what was left unfinished");
         }
-        throw;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Keeps what it wrote (within the transaction around it, for a savepoint).
+    void commit()
+    {
+        if (!open())
+            throw Error(QStringLiteral("事务已经结束，不能再提交。"));
+        connection_.commit();
+        depth_ = 0;
+    }
+    // Takes back what it wrote, savepoints left open inside it included, now; nothing when it has
+    // ended already.
+    void rollback()
+    {
+        while (open())
+            connection_.rollback();
+        depth_ = 0;
+    }
+    // Begun and not yet ended, by it or by anything else.
+    bool open() const { return depth_ > 0 && connection_.transactionDepth() >= depth_; }
+
+private:
+    Connection& connection_;
+    int depth_ = 0;
+};
+
+template <typename Work> auto inTransaction(Connection& connection, Work work)
+{
+    Transaction transaction(connection);
+    if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        transaction.commit();
+    } else {
+        auto result = work();
+        transaction.commit();
+        return result;
     }
 }
 

@@ -201,17 +201,6 @@ void PollutantWindow::writeTokens(const QString& number)
                       {t.id, t.text, t.kind, number});
 }
 
-void PollutantWindow::rollbackQuietly()
-{
-    try {
-        if (conn_.inTransaction())
-            conn_.rollback();
-    } catch (const std::exception&) {
-        // The save's own failure is the one to show; SQLite undoes the rest when the connection closes.
-        platform::warnDropped("pollutant window: rolling back a failed save");
-    }
-}
-
 // --- opening and closing --------------------------------------------------------------------------
 
 void PollutantWindow::openPollutantFile()

@@ -83,8 +83,6 @@ protected:
     // brackets and bars, a number without blanks around it, and a calculation category that is a
     // whole number.
     bool acceptInput(std::int16_t* category);
-    // Ends a failed save's transaction; the failure itself is what the operator is shown.
-    void rollbackQuietly();
     // Writes the formula's tokens under a pollutant number, in order, keeping their IDs.
     void writeTokens(const QString& number);
 

@@ -146,19 +146,17 @@ int buildTemplate(db::Connection& enterprises, db::Connection& pollutants)
             // Every table made rewrites the schema, which for thousands of tables outgrows the default
             // page cache; without room for it each creation reads the schema back from the file.
             out.execute(QStringLiteral("PRAGMA cache_size = -65536"));
-            out.beginTransaction();
+            db::Transaction build(out);
             for (const Assignment& a : all) {
                 at = &a;
                 createTable(out, tableName(a), variables.of(a.pollutant));
                 ++made;
             }
             at = nullptr;
-            out.commit();
+            build.commit();
             out.close();
         } catch (const std::exception& e) {
             try {
-                if (out.isOpen() && out.inTransaction())
-                    out.rollback();
                 out.close();
                 files::remove(transient);
             } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/files/files.h"
 #include "platform/report/report_data.h"
 #include "qelv/assessment/discharge_tables.h"
@@ -88,51 +89,45 @@ Built BuildPrintData(const QDate& month)
         {}, db::LockType::ReadOnly);
 
     Built built;
-    print.beginTransaction();
-    try {
-        for (; !empty(*billed); billed->moveNext()) {
-            const QVariant number = billed->value(0);
-            auto registered = enterprises.openRecordset(
-                QStringLiteral("Select DanWeiBianHao,DanWeiQuangCheng from dw where DanWeiBianHao=?"), {number},
-                db::LockType::ReadOnly);
-            if (empty(*registered) || registered->value(0).isNull())
-                continue;
-            print.execute(QStringLiteral("Insert Into dw (DanWeiBianHao,DanWeiMingCheng) Values (?,?)"),
-                          {number, registered->value(1)});
-            ++built.enterprises;
+    db::Transaction fill(print);
+    for (; !empty(*billed); billed->moveNext()) {
+        const QVariant number = billed->value(0);
+        auto registered = enterprises.openRecordset(
+            QStringLiteral("Select DanWeiBianHao,DanWeiQuangCheng from dw where DanWeiBianHao=?"), {number},
+            db::LockType::ReadOnly);
+        if (empty(*registered) || registered->value(0).isNull())
+            continue;
+        print.execute(QStringLiteral("Insert Into dw (DanWeiBianHao,DanWeiMingCheng) Values (?,?)"),
+                      {number, registered->value(1)});
+        ++built.enterprises;
 
-            auto assignments = enterprises.openRecordset(
-                QStringLiteral("Select ID,DanWeiBianHao,WuRanWuBianHao,WuRanWuMingCheng,LeiXing,PaiWuKou from dwwrw "
-                               "where DanweiBianHao=? Order By ID ASC"),
-                {number}, db::LockType::ReadOnly);
-            if (empty(*assignments) || assignments->value(0).isNull())
+        auto assignments = enterprises.openRecordset(
+            QStringLiteral("Select ID,DanWeiBianHao,WuRanWuBianHao,WuRanWuMingCheng,LeiXing,PaiWuKou from dwwrw "
+                           "where DanweiBianHao=? Order By ID ASC"),
+            {number}, db::LockType::ReadOnly);
+        if (empty(*assignments) || assignments->value(0).isNull())
+            continue;
+        const QString linePeriod = period(month, billed->value(2));
+        for (; !empty(*assignments); assignments->moveNext()) {
+            const discharge::Assignment a{assignments->value(1).toString(), assignments->value(2).toString(),
+                                          assignments->value(5).toString()};
+            auto figures =
+                data.openRecordset(QStringLiteral("Select * from %1").arg(db::quoteIdentifier(discharge::tableName(a))),
+                                   {}, db::LockType::ReadOnly);
+            if (empty(*figures) || figures->value(0).isNull())
                 continue;
-            const QString linePeriod = period(month, billed->value(2));
-            for (; !empty(*assignments); assignments->moveNext()) {
-                const discharge::Assignment a{assignments->value(1).toString(), assignments->value(2).toString(),
-                                              assignments->value(5).toString()};
-                auto figures = data.openRecordset(
-                    QStringLiteral("Select * from %1").arg(db::quoteIdentifier(discharge::tableName(a))), {},
-                    db::LockType::ReadOnly);
-                if (empty(*figures) || figures->value(0).isNull())
-                    continue;
-                const QVariant charge = figures->value(kCharge), raised = figures->value(kRaised),
-                               doubled = figures->value(kDoubled);
-                print.execute(QStringLiteral("Insert Into ShuJu (DanWeiBianHao,WuRanWuBianHao,WuRanWuMingCheng,"
-                                             "PaiWuKou,LeiXing,PaiWuShuJu,JinE,TiGaoJinE,JiaBeiJinE,HeJi) "
-                                             "Values (?,?,?,?,?,?,?,?,?,?)"),
-                              {number, assignments->value(2), assignments->value(3), assignments->value(5),
-                               assignments->value(4), withPeriod(figuresOf(*figures), linePeriod), charge, raised,
-                               doubled, total(raised, doubled, charge)});
-                ++built.lines;
-            }
+            const QVariant charge = figures->value(kCharge), raised = figures->value(kRaised),
+                           doubled = figures->value(kDoubled);
+            print.execute(QStringLiteral("Insert Into ShuJu (DanWeiBianHao,WuRanWuBianHao,WuRanWuMingCheng,"
+                                         "PaiWuKou,LeiXing,PaiWuShuJu,JinE,TiGaoJinE,JiaBeiJinE,HeJi) "
+                                         "Values (?,?,?,?,?,?,?,?,?,?)"),
+                          {number, assignments->value(2), assignments->value(3), assignments->value(5),
+                           assignments->value(4), withPeriod(figuresOf(*figures), linePeriod), charge, raised, doubled,
+                           total(raised, doubled, charge)});
+            ++built.lines;
         }
-        print.commit();
-    } catch (...) {
-        if (print.inTransaction())
-            print.rollback();
-        throw;
     }
+    fill.commit();
     return built;
 }
 

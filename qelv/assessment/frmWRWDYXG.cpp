@@ -1,6 +1,7 @@
 #include "qelv/assessment/frmWRWDYXG.h"
 
 #include "platform/db/error.h"
+#include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/controls.h"
@@ -211,8 +212,8 @@ void frmWRWDYXG::Command9_Click()
         // The old tokens go, the catalogue row changes and the new tokens are written together or not
         // at all, so a failure never leaves the pollutant without its formula.
         const int position = GSRS_->absolutePosition();
-        conn_.beginTransaction();
         try {
+            db::Transaction save(conn_);
             // Another window may have renumbered this pollutant meanwhile; writing over its row would
             // leave the tokens it saved under the new number behind, without a pollutant.
             if (conn_.scalar(QStringLiteral("Select count(*) from wrw where WuRanWuBianHao=?"), {remembered_})
@@ -227,9 +228,9 @@ void frmWRWDYXG::Command9_Click()
             GSRS_->update();
             writeTokens(number);
             settings::save(QStringLiteral("ModifyDataGS"), QStringLiteral("2"));
-            conn_.commit();
+            save.commit();
         } catch (...) {
-            rollbackQuietly();
+            // Rolled back already: the catalogue's recordset shows the row as the file holds it again.
             restoreCatalogue(position);
             throw;
         }

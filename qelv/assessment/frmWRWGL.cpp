@@ -1,5 +1,6 @@
 #include "qelv/assessment/frmWRWGL.h"
 
+#include "platform/db/transaction.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -64,18 +65,13 @@ void frmWRWGL::Command9_Click()
         // The catalogue row and its tokens are written together or not at all: a token the table
         // refuses must not leave a pollutant without its formula, nor a refused row orphan tokens
         // that would join the formula of a pollutant saved later under the same number.
-        conn_.beginTransaction();
-        try {
-            writeTokens(number);
-            conn_.execute(QStringLiteral("insert into wrw (WuRanWuBianHao,MingCheng,LeiXing,FenLei) Values (?,?,?,?)"),
-                          {number, Text2->text(), category, Combo2->currentText()});
-            // Raised before the commit: a warning too many is harmless, a missing one is not.
-            settings::save(QStringLiteral("ModifyDataGS"), QStringLiteral("1"));
-            conn_.commit();
-        } catch (...) {
-            rollbackQuietly();
-            throw;
-        }
+        db::Transaction save(conn_);
+        writeTokens(number);
+        conn_.execute(QStringLiteral("insert into wrw (WuRanWuBianHao,MingCheng,LeiXing,FenLei) Values (?,?,?,?)"),
+                      {number, Text2->text(), category, Combo2->currentText()});
+        // Raised before the commit: a warning too many is harmless, a missing one is not.
+        settings::save(QStringLiteral("ModifyDataGS"), QStringLiteral("1"));
+        save.commit();
     } catch (const std::exception& e) {
         ui::showError(e, this);
         return;

@@ -4,6 +4,7 @@
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "platform/settings/settings.h"
@@ -192,7 +193,7 @@ std::optional<double> fee(db::Connection& wrw, const Assignment& a)
 void writeReferenceTables()
 {
     db::Connection setUp(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
-    setUp.beginTransaction();
+    db::Transaction setUpWrites(setUp);
     setUp.execute(QStringLiteral("delete from hbj"));
     setUp.execute(QStringLiteral("insert into hbj values (?, ?, ?, ?)"),
                   {QString::fromUtf8(bureauName), QStringLiteral("农行示范县支行"), QStringLiteral("622848001234567"),
@@ -208,10 +209,10 @@ void writeReferenceTables()
                    QStringLiteral("农行示范县支行"), QStringLiteral("622848001234567"),
                    QStringLiteral("如对核定的排污费有异议，请于接到本通知之日起七日内向本局申请复核。"),
                    QStringLiteral("0000-1234567"), QString::fromUtf8(bureauName), QStringLiteral("李四")});
-    setUp.commit();
+    setUpWrites.commit();
 
     db::Connection dl(db::DataFile{QString::fromLatin1(dataFiles::specialEquivalents)});
-    dl.beginTransaction();
+    db::Transaction dlWrites(dl);
     dl.execute(QStringLiteral("delete from dl"));
     const QList<QVariantList> equivalents = {
         {QStringLiteral("D01"), QStringLiteral("化学需氧量"), QStringLiteral("一般"), 1.0, QStringLiteral("废水")},
@@ -222,13 +223,13 @@ void writeReferenceTables()
     };
     for (const QVariantList& row : equivalents)
         dl.execute(QStringLiteral("insert into dl values (?, ?, ?, ?, ?)"), row);
-    dl.commit();
+    dlWrites.commit();
 }
 
 void writePollutants()
 {
     db::Connection wrw(db::DataFile{QString::fromLatin1(dataFiles::pollutants)});
-    wrw.beginTransaction();
+    db::Transaction wrwWrites(wrw);
     wrw.execute(QStringLiteral("delete from wrw"));
     wrw.execute(QStringLiteral("delete from wrwgs"));
     int id = 0;
@@ -239,13 +240,13 @@ void writePollutants()
             wrw.execute(QStringLiteral("insert into wrwgs (ID, MingCheng, BiaoJi, WuRanWuBianHao) values (?, ?, ?, ?)"),
                         {++id, token, tokenKind(token), QString::fromLatin1(p.number)});
     }
-    wrw.commit();
+    wrwWrites.commit();
 }
 
 void writeRegister()
 {
     db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-    dw.beginTransaction();
+    db::Transaction dwWrites(dw);
     for (const char* table : {"dwwrw", "dw", "HangYeLeiXing", "DanWeiFenQu"})
         dw.execute(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
     QStringList industries, squads;
@@ -278,7 +279,7 @@ void writeRegister()
                    {QString::fromLatin1(a.enterprise), QString::fromLatin1(p.number), QString::fromUtf8(p.name),
                     p.leiXing, a.outlet, QString::fromUtf8(p.fenLei)});
     }
-    dw.commit();
+    dwWrites.commit();
 }
 
 // The month's file from the template, every assignment's figures with its fee.
@@ -290,7 +291,7 @@ void writeMonth(const QDate& month)
     files::copy(files::dataFile(QString::fromLatin1(dataFiles::dischargeTemplate)), file);
     db::Connection wrw(db::DataFile{QString::fromLatin1(dataFiles::pollutants)});
     db::Connection data(db::DataFile{dataFiles::monthData(month)});
-    data.beginTransaction();
+    db::Transaction dataWrites(data);
     for (const Assignment& a : assignments()) {
         const QString table = db::quoteIdentifier(discharge::tableName(
             {QString::fromLatin1(a.enterprise), QString::fromLatin1(a.pollutant), QString::number(a.outlet)}));
@@ -309,7 +310,7 @@ void writeMonth(const QDate& month)
         values << money(a.doubled) << money(a.raised) << (a.ownItem ? 1 : 0);
         data.execute(QStringLiteral("update %1 set %2").arg(table, sets.join(QStringLiteral(", "))), values);
     }
-    data.commit();
+    dataWrites.commit();
 }
 
 // Every enterprise billed in the month, one of them for a quarter with its period noted; each with its
@@ -319,7 +320,7 @@ void writeBilling(const QDate& month)
     billingControl::ensureYearFile(month.year());
     db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
-    billing.beginTransaction();
+    db::Transaction billingWrites(billing);
     billing.execute(QStringLiteral("delete from KPKZK"));
     const billingColumns::Month m(month.month());
     for (const Enterprise& e : enterprises()) {
@@ -334,7 +335,7 @@ void writeBilling(const QDate& month)
                              : QVariant()});
         lateFeeLedger::ensure(ledgers, number);
     }
-    billing.commit();
+    billingWrites.commit();
 
     const QDate earlier = month.addMonths(-2);
     const QDate invoiced(earlier.year(), earlier.month(), 20);

@@ -53,8 +53,9 @@ private:
 };
 
 // The ledger file attached to a run's print file for as long as the run lasts, so that the run's rows
-// and its late-fee marks go in one transaction. Whatever the run left open is rolled back when it
-// goes: declare it before the run's statements and transaction.
+// and its late-fee marks go in one transaction. Whatever the run left open on the connection is rolled
+// back when it goes, before the file is let go of (a file cannot be detached inside a transaction),
+// whether it goes before or after the run's own transaction objects.
 class Attached {
 public:
     // Throws db::Error when the file cannot be attached.

@@ -1,6 +1,7 @@
 #include "qelv/domain/print_file_rebuild.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
@@ -88,10 +89,10 @@ bool rebuild(const Rebuild& r, const Confirm& confirm)
         {
             db::Connection conn;
             conn.openPath(r.transient);
-            conn.beginTransaction();
+            db::Transaction make(conn);
             r.makeTables(conn);
             lookupIndexes::create(conn);
-            conn.commit();
+            make.commit();
         }
 
         // No other process may take either file while they are exchanged, nor while the month's file

@@ -74,38 +74,33 @@ public:
     OpenYears() = default;
     OpenYears(const OpenYears&) = delete;
     OpenYears& operator=(const OpenYears&) = delete;
-    ~OpenYears() { close(); }
+    ~OpenYears() = default;
 
     db::Connection& begin(int year)
     {
-        auto billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(year)});
-        billing->beginTransaction();
-        files_.push_back(std::move(billing));
-        return *files_.back();
+        years_.push_back(std::make_unique<Year>(year));
+        return years_.back()->billing;
     }
     void commit()
     {
-        for (const auto& billing : files_)
-            if (billing->inTransaction())
-                billing->commit();
-        close();
+        for (const auto& y : years_)
+            y->change.commit();
+        years_.clear();
     }
-    void close() noexcept
-    {
-        for (const auto& billing : files_) {
-            try {
-                if (billing->inTransaction())
-                    billing->rollback();
-            } catch (const std::exception&) {
-                // Closing the connection below rolls the transaction back all the same.
-                platform::warnDropped("renumbering: rolling back a billing file");
-            }
-        }
-        files_.clear();
-    }
+    // Each year not committed is rolled back as it goes.
+    void close() noexcept { years_.clear(); }
 
 private:
-    std::vector<std::unique_ptr<db::Connection>> files_;
+    struct Year {
+        explicit Year(int year)
+            : billing(db::DataFile{dataFiles::billing(year)}),
+              change(billing)
+        {
+        }
+        db::Connection billing;
+        db::Transaction change;
+    };
+    std::vector<std::unique_ptr<Year>> years_;
 };
 
 QString unfinished()

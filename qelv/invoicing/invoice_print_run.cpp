@@ -255,7 +255,7 @@ void InvoiceRecords::write()
     ledgers_ = std::make_unique<lateFeeLedger::Attached>(
         billing_, files::dataFile(QString::fromLatin1(dataFiles::lateFeeLedgers)));
     const billingColumns::Month c(print_.state.workMonth.month());
-    billing_.beginTransaction();
+    records_ = std::make_unique<db::Transaction>(billing_);
     db::PreparedStatement update(
         billing_,
         QStringLiteral("Update KPKZK set %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ? "
@@ -289,7 +289,7 @@ void InvoiceRecords::write()
 
 void InvoiceRecords::commit()
 {
-    billing_.commit();
+    records_->commit();
 }
 
 } // namespace invoicing

@@ -6,6 +6,7 @@
 // that the print run commits once the scheduler has taken the print.
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "qelv/core/print_run.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -91,7 +92,8 @@ public:
     InvoiceRecords& operator=(const InvoiceRecords&) = delete;
 
     // Each invoice's number, amount, capitals, date and late fee in its KPKZK row; its earlier ledger
-    // row (matched by the old number and date) deleted; with late fees on, its new ledger row.
+    // row (matched by the old number and date) deleted; with late fees on, its new ledger row. All in
+    // one transaction, kept by commit() and rolled back when the records go without it.
     void write();
     void commit();
 
@@ -99,6 +101,7 @@ private:
     const InvoicePrint& print_;
     db::Connection billing_;
     std::unique_ptr<lateFeeLedger::Attached> ledgers_;
+    std::unique_ptr<db::Transaction> records_;
 };
 
 } // namespace invoicing
