@@ -62,18 +62,6 @@ bool ensure(db::Connection& ledgers, const QString& number)
     return true;
 }
 
-namespace {
-// Table names compare as SQLite's NOCASE does: only the letters A to Z fold.
-QString nocaseKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
-}
-} // namespace
-
 Names::Names(db::Connection& ledgers)
 {
     auto all = ledgers.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {},
@@ -81,7 +69,7 @@ Names::Names(db::Connection& ledgers)
     // The first of two spellings of one name, as a look-up in the list finds it.
     for (; !all->isEOF(); all->moveNext()) {
         const QString name = all->value(0).toString();
-        const QString key = nocaseKey(name);
+        const QString key = db::nocaseKey(name);
         if (!names_.contains(key))
             names_.insert(key, name);
     }
@@ -89,7 +77,7 @@ Names::Names(db::Connection& ledgers)
 
 QString Names::find(const QString& number) const
 {
-    return names_.value(nocaseKey(tableName(number)));
+    return names_.value(db::nocaseKey(tableName(number)));
 }
 
 namespace {

@@ -175,9 +175,10 @@ void DataEntryForm::unbindControls()
     binding_.setRecordset(nullptr);
 }
 
-void DataEntryForm::commitControls()
+bool DataEntryForm::commitControls()
 {
     binding_.commit();
+    return true;
 }
 
 void DataEntryForm::discardControls()
@@ -247,7 +248,8 @@ void DataEntryForm::cmdAdd_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         if (!(r.isBOF() && r.isEOF()))
             mvBookMark = r.bookmark();
         r.addNew();
@@ -268,7 +270,8 @@ void DataEntryForm::cmdUpdate_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.updateBatch();
         if (mbAddNewFlag)
             r.moveLast();
@@ -317,7 +320,8 @@ void DataEntryForm::cmdRefresh_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.requery();
     });
 }
@@ -331,7 +335,8 @@ void DataEntryForm::cmdFirst_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.moveFirst();
     });
 }
@@ -340,7 +345,8 @@ void DataEntryForm::cmdLast_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.moveLast();
     });
 }
@@ -349,7 +355,8 @@ void DataEntryForm::cmdNext_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         navigation::moveNextOrBeep(r);
     });
 }
@@ -358,7 +365,8 @@ void DataEntryForm::cmdPrevious_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         navigation::movePreviousOrBeep(r);
     });
 }
