@@ -2,7 +2,6 @@
 
 #include "qelv/core/data_files.h"
 
-#include "platform/db/error.h"
 #include "platform/error/error.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -122,8 +121,8 @@ frmDW::frmDW(QWidget* owner)
         // SQLite's, whether the number was never typed or refused as typed.
         r->setRowCheck([number = r->fieldIndex(QStringLiteral("DanWeiBianHao"))](const QVariantList& values, bool) {
             if (number >= 0 && ui::fieldText(values.value(number)).trimmed().isEmpty())
-                throw platform::Error(QStringLiteral("%1：请输入单位编号，单位编号不能为空，也不能只有空格。")
-                                          .arg(QString::fromUtf8(db::messages::requiredField)));
+                throw platform::Error(
+                    QStringLiteral("字段不能为空：请输入单位编号，单位编号不能为空，也不能只有空格。"));
         });
         // A number typed into a row is pending until the row is written, its edit dropped, or the
         // rows read again; every move leaves the row written or dropped.
