@@ -597,6 +597,15 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString nocaseKey(const QString& text)
+{
+    QString key = text;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
 QString qualified(const QString& schema, const QString& table)
 {
     return schema.isEmpty() ? quoteIdentifier(table)

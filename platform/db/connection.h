@@ -111,5 +111,8 @@ void copyDatabase(const QString& from, const QString& to);
 QString quoteIdentifier(const QString& name);
 // A table of an attached file (or of the connection's own with an empty schema), quoted: "znj"."ZNJ001".
 QString qualified(const QString& schema, const QString& table);
+// A text as SQLite's NOCASE collation, and SQLite's matching of table names, compare it: the letters
+// A to Z as a to z, every other character as it is. Two texts match when their keys are equal.
+QString nocaseKey(const QString& text);
 
 } // namespace db

@@ -337,10 +337,20 @@ void Recordset::deleteCurrent()
     Row* r = d->current();
     if (!r->isNew) {
         emit willChangeRecord();
-        Statement st(d->connection(),
-                     QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoteIdentifier(d->table)));
-        st.bind({r->rowid});
-        st.run(); // a row someone else deleted already is just as gone
+        const QString table = quoteIdentifier(d->table);
+        Statement st(d->connection(), QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, d->matchClause(nullptr)));
+        const QVariant rowid(r->rowid);
+        std::vector<Statement::Param> params{{&rowid, {}}};
+        d->appendMatchValues(*r, nullptr, params);
+        st.bind(params.data(), static_cast<int>(params.size()));
+        if (st.run() == 0) {
+            // A row someone else deleted already is just as gone; another under its id is not the row
+            // read.
+            Statement still(d->connection(), QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?").arg(table));
+            still.bind({rowid});
+            if (still.step())
+                throw RowChanged(QString::fromUtf8(messages::rowChangedNotDeleted));
+        }
     }
     const int index = d->cur;
     d->removeRow(r);
@@ -358,6 +368,11 @@ void Recordset::updateBatch()
         if (!r.gone && (r.isNew || r.dirty))
             pending.push_back(&r);
     d->writeRows(pending);
+}
+
+void Recordset::setRowCheck(RowCheck check)
+{
+    d->rowCheck = std::move(check);
 }
 
 void Recordset::cancelBatch()

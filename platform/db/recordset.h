@@ -4,6 +4,16 @@
 // the base table by row id. With LockType::Optimistic the pending edit of a row is written when the
 // current row changes (or on update()); with BatchOptimistic only by updateBatch().
 //
+// Locking is optimistic, as Jet's was: an edit reaches the table only where the row under its id is
+// still the row read and still holds the values the edit changes as they were read (or last written),
+// Null as Null and text as the column's collation compares it; a delete only where it is still the row
+// read. The row read is told by its id where the table's ids are AUTOINCREMENT's (never given twice),
+// else by its key (a unique index of columns that cannot be Null, all read), else by every value read:
+// SQLite gives the id of a deleted row to the next row added. Otherwise (another program changed the
+// value meanwhile, or deleted the row and perhaps added another under its id) the write throws
+// db::RowChanged and writes nothing, and the edit is dropped: the row shows what it was read with until
+// requery shows what the table holds. A change elsewhere of values the edit leaves alone stays.
+//
 // With LockType::ForwardOnly (reports, statistics) the rows are not kept: each is read from the query
 // as the recordset moves on to it, and the query lets go of the file once read to the end. It reads
 // the same rows and values as the static recordset; it is read-only, recordCount() is -1, moveNext,
@@ -77,17 +87,27 @@ public:
     // Appends an empty row at the end and makes it current (EditMode::Add).
     void addNew();
     // Writes the current row's pending edit (an added row is inserted even without values). Defaults
-    // and counters are read back from the table afterwards. A row the table refuses gives db::Error
-    // with SQLite's reason and stays pending, to be corrected or cancelled.
+    // and counters are read back from the table afterwards. A row the table (or the row check) refuses
+    // gives db::Error with SQLite's reason and stays pending, to be corrected or cancelled; a row
+    // changed elsewhere since it was read gives db::RowChanged and its edit is dropped.
     void update();
     // Discards the current row's pending edit; a row added and not written disappears.
     void cancelUpdate();
     // Deletes the current row from the table at once; afterwards no row is current until a move
-    // (BOF and EOF are both false, the position is PosUnknown).
+    // (BOF and EOF are both false, the position is PosUnknown). A row someone else deleted already is
+    // just as gone; another row under its id is kept, in the table, and the row here: db::RowChanged.
     void deleteCurrent();
     // Writes every pending change of every row, all in one step: when the table refuses one row,
-    // nothing is written and every row keeps its pending change.
+    // nothing is written and every row keeps its pending change (except the edit of a row changed
+    // elsewhere, which is dropped: db::RowChanged).
     void updateBatch();
+    // Looks at each row before it is written (added, or with pending values): `values` are those it
+    // would be written with, in the fields' order. The check throws (a platform::Error with the
+    // operator's text) to refuse the row, which is then refused as the table refuses one: nothing is
+    // written and the row keeps its pending values. For rules of a window that the table does not
+    // state in the operator's words.
+    using RowCheck = std::function<void(const QVariantList& values, bool added)>;
+    void setRowCheck(RowCheck check);
     // Discards every pending change.
     void cancelBatch();
     // Runs the query again and stands on its first row; the filter and sort stay, bookmarks taken

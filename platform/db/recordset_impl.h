@@ -81,6 +81,13 @@ struct Recordset::Impl {
     int rowListenerCount = 0;
     bool rowListeners() const { return rowListenerCount > 0; }
     std::pmr::string rowBytes;
+    // What tells the row read from another under the same row id (see matchClause), learnt at the first
+    // write: nothing else when the table's ids are never given twice, else its key's fields (keyField),
+    // else every value read.
+    enum class Identity { Unknown, RowId, Key, AllValues };
+    Identity identity = Identity::Unknown;
+    std::vector<char> keyField;
+    RowCheck rowCheck;
     QString rereadText;
     int rereadWhenAdded = -1; // defaults or a counter to learn after an insert; -1 not yet known
 
@@ -267,6 +274,14 @@ struct Recordset::Impl {
     std::pmr::string reread(qint64 rowid, const Row& r);
     Written writeRow(const Row& r, std::unique_ptr<Statement>& held, const QString*& heldText);
     void writeRows(const std::vector<Row*>& list);
+    void findIdentity();
+    // Whether a write compares the field: one setting the fields marked in `shape` (see writeRow), or
+    // with no shape a delete.
+    bool compared(std::size_t field, const std::string* shape) const;
+    QString matchClause(const std::string* shape);
+    // The values matchClause compares: the row's as last read or written, bound where they are.
+    void appendMatchValues(const Row& r, const std::string* shape, std::vector<Statement::Param>& params) const;
+    void dropEdit(Row* r);
     // The list's room is kept from one write to the next (and stays out of reach of a write made by
     // a listener meanwhile).
     void writeOne(Row* r)

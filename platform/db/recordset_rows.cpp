@@ -178,6 +178,8 @@ void Recordset::Impl::load()
     byMark.clear();
     byMarkMade = false;
     writeTexts.clear();
+    identity = Identity::Unknown;
+    keyField.clear();
     rereadWhenAdded = -1;
     rereadText.clear();
     rows = std::move(read);

@@ -1,5 +1,6 @@
-// The write path: a row's pending values written back to its table by row id, an added row inserted
-// and the values the table gave it read back, several rows all or none.
+// The write path: a row's pending values written back to its table by row id where the row still
+// holds what was read, an added row inserted and the values the table gave it read back, several rows
+// all or none.
 #include "platform/db/recordset_impl.h"
 #include "platform/db/value_order.h"
 #include "platform/error/error.h"
@@ -56,6 +57,111 @@ std::pmr::string Recordset::Impl::reread(qint64 rowid, const Row& r)
     return bytes;
 }
 
+// A row id alone does not tell a row: SQLite gives the id of the last row deleted to the next one
+// added, so another program's delete and insert can put another enterprise under the id read. Unless
+// the table's ids are AUTOINCREMENT's, which are never given twice, the row read is the one under its
+// id that has the key it was read with (a unique index of columns that cannot be Null, all of them
+// read), or, in a table without such a key, every value it was read with.
+void Recordset::Impl::findIdentity()
+{
+    if (identity != Identity::Unknown)
+        return;
+    ConnectionState& s = connection();
+    auto names = [&s](const QString& sql, const QString& of) {
+        Statement st(s, sql);
+        st.bind({of});
+        QStringList out;
+        while (st.step()) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            out << (name ? QString::fromUtf8(name) : QString());
+        }
+        return out;
+    };
+    const QStringList pk = names(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), table);
+    if (pk.size() == 1) {
+        const QByteArray t = table.toUtf8(), c = pk[0].toUtf8();
+        int autoinc = 0;
+        if (sqlite3_table_column_metadata(s.handle(), "main", t.constData(), c.constData(), nullptr, nullptr, nullptr,
+                                          nullptr, &autoinc) == SQLITE_OK &&
+            autoinc) {
+            identity = Identity::RowId;
+            return;
+        }
+    }
+    const QStringList required =
+        names(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE \"notnull\""), table);
+    const QStringList uniques = names(
+        QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\" AND NOT partial ORDER BY seq"), table);
+    for (const QString& index : uniques) {
+        std::vector<char> key(fields.size(), 0);
+        const QStringList columns = names(QStringLiteral("SELECT name FROM pragma_index_info(?)"), index);
+        bool all = !columns.isEmpty();
+        for (const QString& column : columns) {
+            bool found = false;
+            if (required.contains(column, Qt::CaseInsensitive)) {
+                for (std::size_t f = 0; f < fields.size(); ++f) {
+                    if (!fields[f].table.isEmpty() && fields[f].origin.compare(column, Qt::CaseInsensitive) == 0) {
+                        key[f] = 1;
+                        found = true;
+                    }
+                }
+            }
+            if (!found) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            keyField = std::move(key);
+            identity = Identity::Key;
+            return;
+        }
+    }
+    identity = Identity::AllValues;
+}
+
+// Besides what tells the row apart, a write compares the values it changes: an edit of a value that
+// someone else changed meanwhile is not made on what the operator saw.
+bool Recordset::Impl::compared(std::size_t field, const std::string* shape) const
+{
+    if (fields[field].table.isEmpty())
+        return false;
+    if (identity == Identity::AllValues || (identity == Identity::Key && keyField[field]))
+        return true;
+    return shape && (*shape)[field + 1] == '1';
+}
+
+QString Recordset::Impl::matchClause(const std::string* shape)
+{
+    findIdentity();
+    QString text = QStringLiteral("_rowid_ = ?");
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if (compared(f, shape))
+            text += QStringLiteral(" AND %1 IS ?").arg(quoteIdentifier(fields[f].origin));
+    return text;
+}
+
+void Recordset::Impl::appendMatchValues(const Row& r, const std::string* shape,
+                                        std::vector<Statement::Param>& params) const
+{
+    const char* p = r.data;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        StoredValue v;
+        p = readStored(p, &v);
+        if (compared(f, shape))
+            params.push_back({nullptr, v});
+    }
+}
+
+// An edit made on values the table no longer holds is not the operator's edit of what is there now.
+void Recordset::Impl::dropEdit(Row* r)
+{
+    r->clearPending();
+    const int index = indexOf(r);
+    if (index >= 0 && rowListeners())
+        emit q->rowChanged(index);
+}
+
 // `held` is the statement of the row written before, kept for the next row of the same shape.
 Written Recordset::Impl::writeRow(const Row& r, std::unique_ptr<Statement>& held, const QString*& heldText)
 {
@@ -108,8 +214,8 @@ Written Recordset::Impl::writeRow(const Row& r, std::unique_ptr<Statement>& held
             QStringList sets;
             for (const QString& name : names)
                 sets << name + QStringLiteral(" = ?");
-            sqlText = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
-                          .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")));
+            sqlText = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), matchClause(&shape));
         }
         text = writeTexts.emplace(shape, sqlText).first;
     }
@@ -129,9 +235,10 @@ Written Recordset::Impl::writeRow(const Row& r, std::unique_ptr<Statement>& held
     } else {
         writeRowid = QVariant(r.rowid);
         params.push_back({&writeRowid, {}});
+        appendMatchValues(r, &shape, params);
         st.bind(params.data(), static_cast<int>(params.size()));
         if (st.run() == 0)
-            throw Error(QStringLiteral("无法为更新定位行。一些值可能已在最后一次读取后已更改。"));
+            throw RowChanged(QString::fromUtf8(messages::rowChanged));
     }
     // What was written is what the table now holds, in the form it holds it, except for what the
     // table gives itself (defaults and counters of an added row) and for columns of no known type,
@@ -175,6 +282,15 @@ void Recordset::Impl::writeRows(const std::vector<Row*>& list)
         return;
     ConnectionState& s = connection();
     emit q->willChangeRecord();
+    if (rowCheck) {
+        for (const Row* r : list) {
+            QVariantList values;
+            values.reserve(static_cast<qsizetype>(fields.size()));
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                values << shown(r, static_cast<int>(f));
+            rowCheck(values, r->isNew);
+        }
+    }
     // All rows or none: a row the table refuses leaves every row pending as it was, to be corrected.
     // One statement is all or nothing by itself.
     const bool several = list.size() > 1;
@@ -184,24 +300,32 @@ void Recordset::Impl::writeRows(const std::vector<Row*>& list)
     results.reserve(list.size());
     if (several)
         exec(s, "SAVEPOINT qelv_write");
+    auto undo = [&] {
+        if (!several)
+            return;
+        try {
+            exec(s, "ROLLBACK TO qelv_write");
+            exec(s, "RELEASE qelv_write");
+        } catch (const Error&) {
+            // The write's own failure is what the caller needs to hear.
+            platform::warnDropped("recordset: rolling a batch write back to its savepoint");
+        }
+    };
+    std::size_t at = 0;
     try {
         std::unique_ptr<Statement> held;
         const QString* heldText = nullptr;
-        for (Row* r : list)
-            results.push_back(writeRow(*r, held, heldText));
+        for (; at < list.size(); ++at)
+            results.push_back(writeRow(*list[at], held, heldText));
         held.reset();
         if (several)
             exec(s, "RELEASE qelv_write");
+    } catch (const RowChanged&) {
+        undo();
+        dropEdit(list[at]);
+        throw;
     } catch (...) {
-        if (several) {
-            try {
-                exec(s, "ROLLBACK TO qelv_write");
-                exec(s, "RELEASE qelv_write");
-            } catch (const Error&) {
-                // The write's own failure is what the caller needs to hear.
-                platform::warnDropped("recordset: rolling a batch write back to its savepoint");
-            }
-        }
+        undo();
         throw;
     }
     const bool told = rowListeners();

@@ -164,13 +164,4 @@ ColumnType typeFromDecl(const char* declaredType, int* size, bool* known)
                   size, known);
 }
 
-QString nocaseFolded(const QString& text)
-{
-    QString folded = text;
-    for (QChar& c : folded)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return folded;
-}
-
 } // namespace db

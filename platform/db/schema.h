@@ -40,8 +40,4 @@ ColumnType typeFromDecl(const QString& declaredType, int* size = nullptr, bool* 
 // The same for a declaration as SQLite gives it (UTF-8).
 ColumnType typeFromDecl(const char* declaredType, int* size = nullptr, bool* known = nullptr);
 
-// Text as a text column (COLLATE NOCASE, SQLite's rule) compares it: only the letters A to Z fold, to
-// a to z. Two texts the column takes for equal have the same fold.
-QString nocaseFolded(const QString& text);
-
 } // namespace db

@@ -5,6 +5,7 @@
 #include "platform/ui/twips.h"
 
 #include <QHeaderView>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -55,6 +56,17 @@ public:
         arrow.initFrom(grid_);
         arrow.rect = button.adjusted(3, 3, -3, -3);
         grid_->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, grid_);
+    }
+
+    // As the base class puts the editor's text into the model, keeping the model's answer.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QMetaProperty text = editor->metaObject()->userProperty();
+        if (!text.isValid()) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        grid_->editRefused_ = !model->setData(index, text.read(editor), Qt::EditRole);
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -145,14 +157,16 @@ bool DataGrid::isEditing() const
     return editor_ && state() == QAbstractItemView::EditingState;
 }
 
-void DataGrid::commitEdit()
+bool DataGrid::commitEdit()
 {
     if (!isEditing())
-        return;
+        return true;
     QWidget* editor = editor_;
+    editRefused_ = false;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     editor_ = nullptr;
+    return !editRefused_;
 }
 
 void DataGrid::discardEdit()

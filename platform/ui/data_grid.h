@@ -29,8 +29,9 @@ public:
     QRect cellButtonRect(const QModelIndex& index) const;
 
     // Puts the text of an open cell editor into the row and closes the editor; code that moves the
-    // recordset or writes it calls this first, as leaving the grid for a button would.
-    void commitEdit();
+    // recordset or writes it calls this first, as leaving the grid for a button would. False when the
+    // model refused the text (and reported it): what was to follow has nothing to build on.
+    bool commitEdit();
     // Closes an open cell editor without keeping its text.
     void discardEdit();
     bool isEditing() const;
@@ -90,6 +91,7 @@ private:
     mutable bool answerDue_ = false;
     mutable QPersistentModelIndex runStart_;
     int editedColumn_ = -1;
+    bool editRefused_ = false; // the model's answer to the text of the last commit
 };
 
 } // namespace ui

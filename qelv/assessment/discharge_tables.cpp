@@ -26,11 +26,6 @@ db::ColumnDef column(const QString& name, db::ColumnType type)
     return c;
 }
 
-QString outletText(const QVariant& outlet)
-{
-    return outlet.isNull() ? QString() : QString::number(outlet.toLongLong());
-}
-
 // Numbers are compared as the text columns compare them, without regard to case.
 QString keyOf(const QString& number)
 {
@@ -68,7 +63,7 @@ QList<Assignment> assignmentsInOrder(db::Connection& enterprises)
             QStringLiteral("select DanWeiBianHao, WuRanWuBianHao, PaiWuKou from dwwrw order by rowid"), {},
             db::LockType::ReadOnly);
         for (; !rows->isEOF(); rows->moveNext()) {
-            Assignment a{rows->value(0).toString(), rows->value(1).toString(), outletText(rows->value(2))};
+            const Assignment a = assignmentOf(rows->value(0), rows->value(1), rows->value(2));
             byEnterprise[keyOf(a.enterprise)] << a;
         }
     }
@@ -82,6 +77,13 @@ QList<Assignment> assignmentsInOrder(db::Connection& enterprises)
     return all;
 }
 
+// The numbers compared as their columns compare them.
+bool sameAssignment(const Assignment& a, const Assignment& b)
+{
+    return db::nocaseKey(a.enterprise) == db::nocaseKey(b.enterprise) &&
+        db::nocaseKey(a.pollutant) == db::nocaseKey(b.pollutant) && a.outlet == b.outlet;
+}
+
 QString describeAssignment(const Assignment& a)
 {
     return QStringLiteral("单位 %1 污染物 %2 排污口 %3（表 %4）")
@@ -90,9 +92,36 @@ QString describeAssignment(const Assignment& a)
 
 } // namespace
 
+Assignment assignmentOf(const QVariant& enterprise, const QVariant& pollutant, const QVariant& outlet)
+{
+    return {enterprise.toString(), pollutant.toString(),
+            outlet.isNull() ? QString() : QString::number(outlet.toLongLong())};
+}
+
 QString tableName(const Assignment& assignment)
 {
     return QStringLiteral("WRW") + assignment.enterprise + assignment.pollutant + assignment.outlet;
+}
+
+void refuseSharedTable(db::Connection& enterprises, const Assignment& assignment, const QVariant& ownId)
+{
+    const QString key = db::nocaseKey(tableName(assignment));
+    auto rows = enterprises.openRecordset(
+        QStringLiteral("select ID, DanWeiBianHao, WuRanWuBianHao, PaiWuKou from dwwrw order by ID"), {},
+        db::LockType::ForwardOnly);
+    for (; !rows->isEOF(); rows->moveNext()) {
+        if (!ownId.isNull() && rows->value(0).toLongLong() == ownId.toLongLong())
+            continue;
+        const Assignment other = assignmentOf(rows->value(1), rows->value(2), rows->value(3));
+        // The same assignment once more is the operator's step towards another outlet of the pollutant
+        // (a pick gives outlet 1, which is then typed over); left so, the build stops at it.
+        if (sameAssignment(other, assignment))
+            continue;
+        if (db::nocaseKey(tableName(other)) == key)
+            throw SharedTable(QStringLiteral("%1与%2的数据表同名（表名不分大小写），两者不能共用一个数据表。"
+                                             "请改用别的排污口或污染物。")
+                                  .arg(describeAssignment(assignment), describeAssignment(other)));
+    }
 }
 
 QList<db::ColumnDef> columns(const QStringList& variables)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Connection;
@@ -21,14 +22,28 @@ public:
     using platform::Error::Error;
 };
 
+// Two assignments whose tables would have one name.
+class SharedTable : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
 struct Assignment {
     QString enterprise; // DanWeiBianHao
     QString pollutant; // WuRanWuBianHao
     QString outlet; // PaiWuKou as its decimal text
 };
 
+// An assignment from the fields of its row, as the build reads them.
+Assignment assignmentOf(const QVariant& enterprise, const QVariant& pollutant, const QVariant& outlet);
 // "WRW" followed by the three numbers as they are, nothing padded or escaped.
 QString tableName(const Assignment& assignment);
+// Refuses an assignment whose table would have the name of another assignment's of the enterprise
+// file (any row but `ownId`, which is null for a row not yet written) as SQLite matches table names:
+// the numbers run together, so enterprise 1 with pollutant 12 at outlet 1 and enterprise 11 with
+// pollutant 2 at outlet 1 would both be WRW1121. Throws SharedTable naming both. The same enterprise,
+// pollutant and outlet once more is let be, as before: that is how another outlet is added.
+void refuseSharedTable(db::Connection& enterprises, const Assignment& assignment, const QVariant& ownId);
 // The variable columns in the formula's order, then 收费金额, 加倍收费, 提高收费, 是否单独列为收费项目.
 QList<db::ColumnDef> columns(const QStringList& variables);
 

@@ -144,6 +144,20 @@ void frmDWWRW::Form_Load()
                                                                      .parentKey = QStringLiteral("DanWeiBianHao"),
                                                                      .childKey = QStringLiteral("DanWeiBianHao")});
         pair_->setErrorHandler([this](const std::exception& e) { ui::showError(e, this); });
+        // An assignment whose discharge table would have another's name is refused before it is
+        // written, picked or typed.
+        db::Recordset& child = pair_->child();
+        const int id = child.fieldIndex(QStringLiteral("ID"));
+        const int enterprise = child.fieldIndex(QStringLiteral("DanWeiBianHao"));
+        const int pollutant = child.fieldIndex(QStringLiteral("WuRanWuBianHao"));
+        const int outlet = child.fieldIndex(QStringLiteral("PaiWuKou"));
+        if (id >= 0 && enterprise >= 0 && pollutant >= 0 && outlet >= 0)
+            child.setRowCheck([this, id, enterprise, pollutant, outlet](const QVariantList& values, bool added) {
+                discharge::refuseSharedTable(
+                    *conn_,
+                    discharge::assignmentOf(values.value(enterprise), values.value(pollutant), values.value(outlet)),
+                    added ? QVariant() : values.value(id));
+            });
         connect(&pair_->parent(), &db::Recordset::moveComplete, this, [this] { adoPrimaryRS_MoveComplete(); });
         enterpriseModel_->setRecordset(&pair_->parent());
         DataGrid1->setRecordsetModel(enterpriseModel_);

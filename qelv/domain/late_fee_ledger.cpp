@@ -70,7 +70,7 @@ Names::Names(db::Connection& ledgers)
     // The first of two spellings of one name, as a look-up in the list finds it.
     for (; !all->isEOF(); all->moveNext()) {
         const QString name = all->value(0).toString();
-        const QString key = db::nocaseFolded(name);
+        const QString key = db::nocaseKey(name);
         if (!names_.contains(key))
             names_.insert(key, name);
     }
@@ -78,7 +78,7 @@ Names::Names(db::Connection& ledgers)
 
 QString Names::find(const QString& number) const
 {
-    return names_.value(db::nocaseFolded(tableName(number)));
+    return names_.value(db::nocaseKey(tableName(number)));
 }
 
 namespace {

@@ -177,9 +177,10 @@ void DataEntryForm::unbindControls()
     binding_.setRecordset(nullptr);
 }
 
-void DataEntryForm::commitControls()
+bool DataEntryForm::commitControls()
 {
     binding_.commit();
+    return true;
 }
 
 void DataEntryForm::discardControls()
@@ -249,7 +250,8 @@ void DataEntryForm::cmdAdd_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         if (!(r.isBOF() && r.isEOF()))
             mvBookMark = r.bookmark();
         r.addNew();
@@ -270,7 +272,8 @@ void DataEntryForm::cmdUpdate_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.updateBatch();
         if (mbAddNewFlag)
             r.moveLast();
@@ -319,7 +322,8 @@ void DataEntryForm::cmdRefresh_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.requery();
     });
 }
@@ -333,7 +337,8 @@ void DataEntryForm::cmdFirst_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.moveFirst();
     });
 }
@@ -342,7 +347,8 @@ void DataEntryForm::cmdLast_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         r.moveLast();
     });
 }
@@ -351,7 +357,8 @@ void DataEntryForm::cmdNext_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         navigation::moveNextOrBeep(r);
     });
 }
@@ -360,7 +367,8 @@ void DataEntryForm::cmdPrevious_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         navigation::movePreviousOrBeep(r);
     });
 }

@@ -101,7 +101,9 @@ protected:
     // What differs between the single-record and the grid windows.
     virtual void bindControls(); // shows the recordset in the controls
     virtual void unbindControls();
-    virtual void commitControls(); // puts what was typed into the current row (may throw)
+    // Puts what was typed into the current row (may throw); false when a control refused a text and
+    // said so already: the step stops there, with nothing written on top of that refusal.
+    virtual bool commitControls();
     virtual void discardControls(); // drops what was typed and not yet in the row
     virtual void loadMore() { } // further loading steps of one window
     // Deletes the recordset's current row for Delete; a window whose rows others depend on refuses

@@ -36,9 +36,9 @@ void GridEntryForm::unbindControls()
     gridModel->setRecordset(nullptr);
 }
 
-void GridEntryForm::commitControls()
+bool GridEntryForm::commitControls()
 {
-    grdDataGrid->commitEdit();
+    return grdDataGrid->commitEdit();
 }
 
 void GridEntryForm::discardControls()
@@ -67,7 +67,8 @@ void GridEntryForm::cmdAdd_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         // An empty table has no last row to go to; the new row is its first.
         if (r.recordCount() > 0)
             r.moveLast();
@@ -80,7 +81,8 @@ void GridEntryForm::cmdRefresh_Click()
 {
     trapped([this] {
         db::Recordset& r = rs();
-        commitControls();
+        if (!commitControls())
+            return;
         gridModel->setRecordset(nullptr);
         try {
             r.requery();

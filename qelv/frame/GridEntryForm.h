@@ -26,7 +26,7 @@ protected:
 
     void bindControls() override;
     void unbindControls() override;
-    void commitControls() override;
+    bool commitControls() override;
     void discardControls() override;
     // A navigation key the window acted on does not also move the grid's own current cell.
     bool keepsKeyFrom(QObject* receiver) const override;

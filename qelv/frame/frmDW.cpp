@@ -117,6 +117,13 @@ frmDW::frmDW(QWidget* owner)
     });
     Form_Load();
     if (db::Recordset* r = recordset()) {
+        // A row without a number is refused in the operator's words before the table refuses it in
+        // SQLite's, whether the number was never typed or refused as typed.
+        r->setRowCheck([number = r->fieldIndex(QStringLiteral("DanWeiBianHao"))](const QVariantList& values, bool) {
+            if (number >= 0 && ui::fieldText(values.value(number)).trimmed().isEmpty())
+                throw platform::Error(
+                    QStringLiteral("字段不能为空：请输入单位编号，单位编号不能为空，也不能只有空格。"));
+        });
         // A number typed into a row is pending until the row is written, its edit dropped, or the
         // rows read again; every move leaves the row written or dropped.
         auto forget = [this] { numberBeforeEdit_ = {}; };

@@ -42,12 +42,13 @@ void frmUser::adoPrimaryRS_MoveComplete()
     passwordBox()->clear();
 }
 
-void frmUser::commitControls()
+bool frmUser::commitControls()
 {
-    DataEntryForm::commitControls();
+    if (!DataEntryForm::commitControls())
+        return false;
     db::Recordset* r = recordset();
     if (!r || r->isBOF() || r->isEOF())
-        return;
+        return true;
     const QString field = QString::fromLatin1(operatorPasswords::passwordField);
     if (const QString typed = passwordBox()->text(); !typed.isEmpty()) {
         r->setValue(field, operatorPasswords::stored(typed));
@@ -56,6 +57,7 @@ void frmUser::commitControls()
     // Worded as the table's own refusal of a required field.
     if (mbAddNewFlag && r->value(field).toString().isEmpty())
         throw platform::Error(QStringLiteral("字段不能为空：字段“User.PassWord”必须有一个值。"));
+    return true;
 }
 
 void frmUser::discardControls()

@@ -17,7 +17,7 @@ public:
 protected:
     // A password typed into the box goes into the row as its hash; an empty box keeps the row's
     // password. An operator added without a password is refused: nobody could log in with it.
-    void commitControls() override;
+    bool commitControls() override;
     void discardControls() override;
     // The last operator stays: without one nobody could log in again.
     void deleteCurrentRow(db::Recordset& r) override;

@@ -17,7 +17,7 @@ namespace {
 // "admin" was set. Letters beyond A to Z keep their case, as they always did.
 QString folded(const QString& typed)
 {
-    return db::nocaseFolded(typed);
+    return db::nocaseKey(typed);
 }
 
 const char* const table = "User";

@@ -111,6 +111,77 @@ TEST_F(EnterprisePollutantsTest, PickingOnTheNewRowAddsAnAssignmentWithOutletOne
     EXPECT_EQ(w.assignments()->recordCount(), 3);
 }
 
+// A discharge table is named by the three numbers run together, and SQLite matches table names without
+// regard to the case of the letters A to Z: an assignment whose table would be another's is refused,
+// naming both, before anything is written.
+TEST_F(EnterprisePollutantsTest, AnAssignmentWhoseTableNameIsAnothersIsRefused)
+{
+    for (const char* number : {"1", "11", "1a"})
+        addEnterprise(QString::fromUtf8(number), "厂");
+    for (const char* number : {"12", "2", "A2", "Ａ2", "ａ2"})
+        addPollutant(QString::fromUtf8(number), QStringLiteral("污染物"), 1, QStringLiteral("废水"));
+    const struct {
+        const char* name;
+        const char* existing; // enterprise, pollutant, outlet
+        const char* enterprise; // where the pollutant is picked
+        const char* picked;
+        const char* says; // the two assignments named; empty: taken
+    } cases[] = {
+        {"numbers that run together", "1,12,1", "11", "2",
+         "单位 11 污染物 2 排污口 1（表 WRW1121）与单位 1 污染物 12 排污口 1（表 WRW1121）"},
+        {"letters that differ in case", "1,A2,1", "1a", "2",
+         "单位 1a 污染物 2 排污口 1（表 WRW1a21）与单位 1 污染物 A2 排污口 1（表 WRW1A21）"},
+        {"the same assignment once more, on the way to another outlet", "11,2,1", "11", "2", ""},
+        {"the same assignment in other letter case", "1A,a2,1", "1a", "A2", ""},
+        {"another outlet", "11,2,2", "11", "2", ""},
+        {"full-width letters, which SQLite tells apart", "1,Ａ2,1", "1", "ａ2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::testing::clearShown();
+        const QStringList existing = QString::fromUtf8(c.existing).split(QLatin1Char(','));
+        fixtures::exec(dw(), QStringLiteral("delete from dwwrw"));
+        assign(existing[0], existing[1], existing[2].toInt());
+        const QString before = assignments();
+        frmDWWRW w;
+        ASSERT_TRUE(w.enterprises()->find(QStringLiteral("DanWeiBianHao"), QString::fromUtf8(c.enterprise)));
+        toNewRow(w);
+        pick(w, QString::fromUtf8(c.picked));
+        if (*c.says) {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(c.says))) << messages()[0].toStdString();
+            EXPECT_EQ(assignments(), before);
+            EXPECT_EQ(w.assignments()->recordCount(), 0);
+        } else {
+            EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
+            EXPECT_EQ(fixtures::probe(dw(), QStringLiteral("select count(*) from dwwrw")).toInt(), 2);
+        }
+    }
+
+    // An outlet typed into the grid is refused the same way when the row is written, and taken once
+    // it gives a name of its own.
+    ui::testing::clearShown();
+    fixtures::exec(dw(), QStringLiteral("delete from dwwrw"));
+    assign(QStringLiteral("1"), QStringLiteral("12"), 1);
+    assign(QStringLiteral("11"), QStringLiteral("2"), 2);
+    const QString before = assignments();
+    frmDWWRW w;
+    w.show();
+    ASSERT_TRUE(w.enterprises()->find(QStringLiteral("DanWeiBianHao"), QStringLiteral("11")));
+    typeCell(w, 0, 3, QStringLiteral("1"));
+    w.Command3_Click(); // writes what is pending first
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("单位 11 污染物 2 排污口 1（表 WRW1121）与单位 1 污染物 12 "
+                                                        "排污口 1（表 WRW1121）")))
+        << messages()[0].toStdString();
+    EXPECT_EQ(assignments(), before);
+    typeCell(w, 0, 3, QStringLiteral("3"));
+    w.Command3_Click();
+    EXPECT_EQ(messages().size(), 1) << messages().join('/').toStdString();
+    EXPECT_EQ(fixtures::probe(dw(), QStringLiteral("select PaiWuKou from dwwrw where DanWeiBianHao = '11'")).toInt(),
+              3);
+}
+
 TEST_F(EnterprisePollutantsTest, PickingOnARowReplacesOrRefreshesItAndKeepsItsIdAndEnterprise)
 {
     fixtures::exec(dw(), QStringLiteral("update dwwrw set PaiWuKou = 3, WuRanWuMingCheng = '旧名'"));

@@ -11,6 +11,7 @@
 #include "qelv/frame/frmTZJCNR.h"
 #include "qelv/frame/frmUser.h"
 #include "qelv/frame/operator_passwords.h"
+#include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/logged_warnings.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -296,6 +297,53 @@ TEST_F(DataEntryTest, AFailedUpdateLeavesTheWindowInItsStateToCorrectOrCancel)
         fixtures::probe(setUp(), QStringLiteral("select PassWord from [User] where UserName='zhang'"));
     EXPECT_TRUE(crypto::isPasswordHash(kept.toString())) << kept.toString().toStdString();
     EXPECT_TRUE(operatorPasswords::matches(QStringLiteral("pw"), kept));
+}
+
+// Another copy of the program (a second process) changed the row, or deleted it and added another
+// that took its row id: Update and Delete say so once and write nothing; Cancel and Refresh then show
+// what the other copy left.
+TEST_F(DataEntryTest, AnUpdateOrDeleteOfARowAnotherCopyChangedWritesNothingAndSaysSo)
+{
+    fiveTypes(); // row ids: C 1, A 2, E 3, B 4, D 5
+    auto types = [this] {
+        return fixtures::probe(dw(),
+                               QStringLiteral("select group_concat(HangYeLeiXing || '#' || rowid, ',') from "
+                                              "(select rowid, * from HangYeLeiXing order by 1)"))
+            .toString();
+    };
+    frmHangYeLeiXing w;
+    w.show();
+    fixtures::DbPeer other;
+    ASSERT_TRUE(other.call({QStringLiteral("open"), dw()}).startsWith(QStringLiteral("ok")));
+    ASSERT_TRUE(other
+                    .call({QStringLiteral("exec"),
+                           QStringLiteral("UPDATE HangYeLeiXing SET HangYeLeiXing = 'A1' WHERE "
+                                          "HangYeLeiXing = 'A'")})
+                    .startsWith(QStringLiteral("ok")));
+    w.cmdEdit->click();
+    type(w.txtFields[0], QStringLiteral("AA"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList({QString::fromUtf8(db::messages::rowChanged)}));
+    EXPECT_EQ(types(), QStringLiteral("C#1,A1#2,E#3,B#4,D#5"));
+    EXPECT_EQ(shown(w), QStringLiteral("A")) << "the row as it was read";
+    EXPECT_TRUE(w.mbEditFlag) << "the window stays editing, as after any failed Update";
+    w.cmdCancel->click();
+    w.cmdRefresh->click();
+    EXPECT_EQ(shown(w), QStringLiteral("A1"));
+
+    // D, the row added last, deleted and F added, which took its row id.
+    w.cmdLast->click();
+    w.cmdPrevious->click();
+    ASSERT_EQ(shown(w), QStringLiteral("D"));
+    for (const char* sql :
+         {"DELETE FROM HangYeLeiXing WHERE HangYeLeiXing = 'D'", "INSERT INTO HangYeLeiXing VALUES ('F')"})
+        ASSERT_TRUE(other.call({QStringLiteral("exec"), QString::fromUtf8(sql)}).startsWith(QStringLiteral("ok")));
+    ASSERT_EQ(types(), QStringLiteral("C#1,A1#2,E#3,B#4,F#5"));
+    w.cmdDelete->click();
+    ASSERT_EQ(ui::testing::shown().size(), 2u);
+    EXPECT_EQ(ui::testing::shownTexts()[1], QString::fromUtf8(db::messages::rowChangedNotDeleted));
+    EXPECT_EQ(types(), QStringLiteral("C#1,A1#2,E#3,B#4,F#5"));
+    EXPECT_EQ(shown(w), QStringLiteral("D"));
 }
 
 TEST_F(DataEntryTest, TextTypedWhileBrowsingIsWrittenOnTheNextMove)

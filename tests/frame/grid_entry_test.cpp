@@ -6,6 +6,7 @@
 #include "qelv/core/Module1.h"
 #include "qelv/frame/frmDL.h"
 #include "qelv/frame/frmDW.h"
+#include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -456,6 +457,118 @@ TEST_F(RegisterNumberTest, ANumberOfBlanksIsRefusedLikeAnEmptyOne)
         ASSERT_EQ(ui::testing::shown().size(), 2u);
         EXPECT_TRUE(ui::testing::shownTexts()[1].startsWith(QString::fromUtf8(db::messages::requiredField)));
         EXPECT_EQ(stored(QStringLiteral("select count(*) from dw")), QStringLiteral("3"));
+    }
+}
+
+// 更新 after a number was refused for its blanks says one thing, in the program's words, and writes
+// nothing: with the refused text still in the cell, the refusal itself; with the cell left, that the
+// new enterprise has no number (not SQLite's "NOT NULL constraint failed").
+TEST_F(RegisterNumberTest, UpdateAfterARefusedNumberSaysOneThingInTheProgramsWords)
+{
+    for (const bool cellLeft : {false, true}) {
+        SCOPED_TRACE(cellLeft ? "the cell left" : "the refused text still in the cell");
+        ui::testing::clearShown();
+        frmDW w;
+        w.show();
+        w.cmdAdd->click();
+        typeCell(w, 3, 0, QStringLiteral("A001 "));
+        if (cellLeft) {
+            w.grdDataGrid->commitEdit();
+            ASSERT_EQ(ui::testing::shown().size(), 1u);
+            typeCell(w, 3, 1, QStringLiteral("新厂"));
+        }
+        const std::size_t before = cellLeft ? 1 : 0;
+        w.cmdUpdate->click();
+        const QStringList texts = ui::testing::shownTexts();
+        ASSERT_EQ(texts.size(), before + 1) << texts.join(QLatin1Char('|')).toStdString();
+        if (cellLeft)
+            EXPECT_EQ(texts.last(),
+                      QStringLiteral("%1：请输入单位编号，单位编号不能为空，也不能只有空格。")
+                          .arg(QString::fromUtf8(db::messages::requiredField)));
+        else
+            EXPECT_TRUE(texts.last().startsWith(QStringLiteral("单位编号“A001 ”的前后有空格")))
+                << texts.last().toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QStringLiteral("constraint"))) << text.toStdString();
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from dw")), QStringLiteral("3"));
+        EXPECT_EQ(numbers(), QStringLiteral("0003,0012,0020"));
+    }
+}
+
+// Two copies of the program on one register: an edit reaches the enterprise it was made on, with the
+// value it changes as it was read, or nothing, and the copy that made it says so once; what the other
+// copy changed stays. The other copy is a second process; SQLite gives the row id of the enterprise
+// deleted last to the next one added.
+TEST_F(RegisterNumberTest, TwoCopiesEditingOneEnterpriseNeverEditAnotherRow)
+{
+    enum Leave { ByButton, ByUpdate, ByGrid };
+    const struct {
+        const char* name;
+        QStringList otherCopy;
+        int row; // of the grid, edited in the name column
+        Leave leave;
+        const char* after; // the register afterwards (number:name:remark), in number order
+    } cases[] = {
+        {"0020 deleted and 0021 added under its row id",
+         {"DELETE FROM dw WHERE DanWeiBianHao = '0020'",
+          "INSERT INTO dw (DanWeiBianHao, DanWeiQuangCheng) VALUES ('0021', '丁厂')"},
+         2,
+         ByButton,
+         "0003:甲厂:,0012:乙厂:,0021:丁厂:"},
+        {"the same name changed",
+         {"UPDATE dw SET DanWeiQuangCheng = '乙厂一' WHERE DanWeiBianHao = '0012'"},
+         1,
+         ByUpdate,
+         "0003:甲厂:,0012:乙厂一:,0020:丙厂:"},
+        {"another field changed",
+         {"UPDATE dw SET BeiZu = '备注' WHERE DanWeiBianHao = '0003'"},
+         0,
+         ByGrid,
+         "0003:新名:备注,0012:乙厂:,0020:丙厂:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::exec(dw(),
+                       QStringLiteral("DELETE FROM dw; INSERT INTO dw (rowid, DanWeiBianHao, DanWeiQuangCheng) "
+                                      "VALUES (1, '0012', '乙厂'), (2, '0003', '甲厂'), (3, '0020', '丙厂');"));
+        ui::testing::clearShown();
+        frmDW w;
+        w.show();
+        fixtures::DbPeer other;
+        ASSERT_TRUE(other.call({QStringLiteral("open"), dw()}).startsWith(QStringLiteral("ok")));
+        for (const QString& sql : c.otherCopy)
+            ASSERT_TRUE(other.call({QStringLiteral("exec"), sql}).startsWith(QStringLiteral("ok")));
+        if (c.leave == ByButton)
+            ASSERT_EQ(stored(QStringLiteral("select rowid from dw where DanWeiBianHao = '0021'")), QStringLiteral("3"));
+        typeCell(w, c.row, 1, QStringLiteral("新名"));
+        switch (c.leave) {
+        case ByButton:
+            w.cmdFirst->click();
+            break;
+        case ByUpdate:
+            w.cmdUpdate->click();
+            break;
+        case ByGrid:
+            w.grdDataGrid->setCurrentIndex(w.gridModel->index(c.row + 1, 1));
+            break;
+        }
+        const QString after = QString::fromUtf8(c.after);
+        const bool written = after.contains(QStringLiteral("新名"));
+        EXPECT_EQ(ui::testing::shownTexts(),
+                  written ? QStringList() : QStringList({QString::fromUtf8(db::messages::rowChanged)}));
+        EXPECT_EQ(stored(QStringLiteral("select group_concat(DanWeiBianHao || ':' || DanWeiQuangCheng || ':' || "
+                                        "coalesce(BeiZu, ''), ',') from (select * from dw order by DanWeiBianHao)")),
+                  after);
+        if (!written)
+            EXPECT_NE(cell(w, c.row, 1), QStringLiteral("新名")) << "the grid shows the row as it was read";
+        // Moving on says nothing more; Refresh shows the register as the two copies left it.
+        w.cmdLast->click();
+        w.cmdRefresh->click();
+        EXPECT_EQ(ui::testing::shown().size(), written ? 0u : 1u);
+        QStringList grid;
+        for (int r = 0; r < w.gridModel->rowCount(); ++r)
+            grid << cell(w, r, 0) + QLatin1Char(':') + cell(w, r, 1) + QLatin1Char(':') + cell(w, r, 8);
+        EXPECT_EQ(grid.join(QLatin1Char(',')), after);
     }
 }
 

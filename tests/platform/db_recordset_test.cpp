@@ -374,6 +374,204 @@ TEST_F(RecordsetTest, ARefusedWriteKeepsTheRowAndItsEditForCorrection)
     EXPECT_EQ(namesInFile().size(), 4);
 }
 
+// The description of the db::RowChanged an action throws; any other failure goes on to the test.
+template <typename F> QString rowChanged(F&& f)
+{
+    try {
+        f();
+    } catch (const db::RowChanged& e) {
+        return e.description();
+    }
+    return QStringLiteral("<no RowChanged>");
+}
+
+// Another program at work on the file between the read and the write: an edit reaches the row only
+// while it holds the key and the edited value it was read with. SQLite gives the id of the last row
+// deleted to the next row added, so a row id alone would put the edit on another operator.
+TEST_F(RecordsetTest, AnEditIsWrittenOnlyWhereTheRowStillHoldsWhatWasRead)
+{
+    const QString changed = QString::fromUtf8(db::messages::rowChanged);
+    const struct {
+        const char* name;
+        const char* before; // run before the read
+        const char* meanwhile; // run by the other program after the read
+        bool written;
+    } cases[] = {
+        {"the same field changed", "", "UPDATE \"User\" SET PassWord = 'other' WHERE UserName = 'bob'", false},
+        {"its key changed", "", "UPDATE \"User\" SET UserName = 'bobby' WHERE UserName = 'bob'", false},
+        {"deleted", "", "DELETE FROM \"User\" WHERE UserName = 'bob'", false},
+        {"deleted and another added under its row id", "",
+         "DELETE FROM \"User\" WHERE UserName = 'bob'; INSERT INTO \"User\" VALUES ('dave', 'b')", false},
+        {"another row changed", "", "UPDATE \"User\" SET PassWord = 'x' WHERE UserName = 'carol'", true},
+        {"letter case only, in a column that ignores it", "",
+         "UPDATE \"User\" SET UserName = 'BOB' WHERE UserName = 'bob'", true},
+        {"a Null read", "UPDATE \"User\" SET PassWord = NULL WHERE UserName = 'bob'", "", true},
+        {"a text of malformed UTF-8 read",
+         "UPDATE \"User\" SET PassWord = CAST(X'62e6b5' AS TEXT) WHERE UserName = 'bob'", "", true},
+    };
+    auto rows = [&] {
+        return fixtures::probeRows(path,
+                                   QStringLiteral("SELECT _rowid_, UserName, hex(PassWord) FROM \"User\" ORDER BY 1"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cn.execute(QStringLiteral("DELETE FROM \"User\""));
+        cn.execute(QStringLiteral("INSERT INTO \"User\" VALUES ('carol', 'c'), ('admin', 'a'), ('bob', 'b')"));
+        if (*c.before)
+            fixtures::exec(path, QString::fromUtf8(c.before));
+        auto rs = users();
+        rs->moveNext(); // bob, the row added last
+        const QVariant read = rs->value(QStringLiteral("PassWord"));
+        if (*c.meanwhile)
+            fixtures::exec(path, QString::fromUtf8(c.meanwhile));
+        // The fixture does what it says: dave took bob's row id.
+        if (QByteArray(c.name).startsWith("deleted and"))
+            ASSERT_EQ(fixtures::probe(path, QStringLiteral("SELECT _rowid_ FROM \"User\" WHERE UserName = 'dave'")),
+                      QVariant(3));
+        const QStringList before = rows();
+        rs->setValue(QStringLiteral("PassWord"), QStringLiteral("new"));
+        if (c.written) {
+            rs->moveNext();
+            EXPECT_EQ(fixtures::probe(path, QStringLiteral("SELECT count(*) FROM \"User\" WHERE PassWord = 'new'")),
+                      QVariant(1));
+            EXPECT_EQ(rows().size(), 3);
+            continue;
+        }
+        EXPECT_EQ(rowChanged([&] { rs->moveNext(); }), changed);
+        EXPECT_EQ(rows(), before) << "nothing written";
+        EXPECT_EQ(rs->absolutePosition(), 2) << "the move did not happen";
+        EXPECT_EQ(rs->editMode(), EditMode::None) << "the edit is dropped";
+        EXPECT_EQ(rs->value(QStringLiteral("PassWord")), read);
+        // The same through update(); and once read again, the row as it is now takes the edit.
+        rs->setValue(QStringLiteral("PassWord"), QStringLiteral("new"));
+        EXPECT_EQ(rowChanged([&] { rs->update(); }), changed);
+        EXPECT_EQ(rows(), before);
+        rs->requery();
+        ASSERT_TRUE(rs->find(QStringLiteral("UserName"), QStringLiteral("carol")));
+        rs->setValue(QStringLiteral("PassWord"), QStringLiteral("new"));
+        rs->update();
+        EXPECT_EQ(fixtures::probe(path, QStringLiteral("SELECT PassWord FROM \"User\" WHERE UserName = 'carol'")),
+                  QVariant(QStringLiteral("new")));
+    }
+}
+
+// What tells the row read from another row under its id: the ids of an AUTOINCREMENT table, never
+// given twice; else the table's key (unique and never Null); else every value read. A change elsewhere
+// of a value the edit leaves alone stays.
+TEST_F(RecordsetTest, TheRowReadIsToldApartByItsIdItsKeyOrAllItsValues)
+{
+    fixtures::exec(
+        path,
+        QStringLiteral("CREATE TABLE keyed (K TEXT(10) COLLATE NOCASE NOT NULL UNIQUE, A TEXT(10), B TEXT(10));"
+                       "CREATE TABLE plain (A TEXT(10), B TEXT(10));"
+                       "CREATE TABLE loose (K TEXT(10) UNIQUE, A TEXT(10), B TEXT(10));") +
+            dbtest::tableSql(QStringLiteral("counted"),
+                             {{QStringLiteral("ID"), ColumnType::Counter, 0, false, false, {}},
+                              {QStringLiteral("A"), ColumnType::Text, 10, false, false, {}},
+                              {QStringLiteral("B"), ColumnType::Text, 10, false, false, {}}}));
+    const struct {
+        const char* name;
+        const char* table;
+        const char* meanwhile; // by the other program, on the second row, after the read
+        const char* after; // the table's rows (A, B) afterwards, in id order
+    } cases[] = {
+        {"keyed: another value changed", "keyed", "UPDATE keyed SET B = 'y' WHERE K = 'k2'", "a1|b1,new|y"},
+        {"keyed: another row under its id with the same edited value", "keyed",
+         "DELETE FROM keyed WHERE K = 'k2'; INSERT INTO keyed VALUES ('k3', 'a2', 'b2')", "a1|b1,a2|b2"},
+        {"no key: another value changed", "plain", "UPDATE plain SET B = 'y' WHERE A = 'a2'", "a1|b1,a2|y"},
+        {"no key: another row under its id with the same edited value", "plain",
+         "DELETE FROM plain WHERE A = 'a2'; INSERT INTO plain VALUES ('a2', 'b3')", "a1|b1,a2|b3"},
+        {"a key that may be Null: another row under its id with the same Null and edited value", "loose",
+         "DELETE FROM loose WHERE A = 'a2'; INSERT INTO loose VALUES (NULL, 'a2', 'b3')", "a1|b1,a2|b3"},
+        {"ids never given twice: another value changed", "counted", "UPDATE counted SET B = 'y' WHERE A = 'a2'",
+         "a1|b1,new|y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromUtf8(c.table);
+        cn.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        if (table == QStringLiteral("keyed"))
+            cn.execute(QStringLiteral("INSERT INTO keyed VALUES ('k1', 'a1', 'b1'), ('k2', 'a2', 'b2')"));
+        else if (table == QStringLiteral("loose"))
+            cn.execute(QStringLiteral("INSERT INTO loose VALUES (NULL, 'a1', 'b1'), (NULL, 'a2', 'b2')"));
+        else
+            cn.execute(QStringLiteral("INSERT INTO %1 (A, B) VALUES ('a1', 'b1'), ('a2', 'b2')").arg(table));
+        auto rs = cn.openRecordset(QStringLiteral("SELECT * FROM %1").arg(table));
+        rs->moveLast();
+        fixtures::exec(path, QString::fromUtf8(c.meanwhile));
+        rs->setValue(QStringLiteral("A"), QStringLiteral("new"));
+        const QString expected = QString::fromUtf8(c.after);
+        if (expected.contains(QStringLiteral("new")))
+            rs->update();
+        else
+            EXPECT_EQ(rowChanged([&] { rs->update(); }), QString::fromUtf8(db::messages::rowChanged));
+        EXPECT_EQ(fixtures::probeRows(path, QStringLiteral("SELECT A, B FROM %1 ORDER BY _rowid_").arg(table))
+                      .join(QLatin1Char(',')),
+                  expected);
+    }
+}
+
+// A batch with a row changed elsewhere writes none of its rows; the other rows keep their edits for
+// the next try, the changed one's is dropped.
+TEST_F(RecordsetTest, ABatchWithARowChangedElsewhereWritesNothing)
+{
+    auto rs = users(LockType::BatchOptimistic);
+    rs->setValue(1, QStringLiteral("A")); // admin
+    rs->moveNext();
+    rs->setValue(1, QStringLiteral("B")); // bob
+    rs->addNew();
+    rs->setValue(0, QStringLiteral("erin"));
+    fixtures::exec(path, QStringLiteral("UPDATE \"User\" SET PassWord = 'other' WHERE UserName = 'bob'"));
+    EXPECT_EQ(rowChanged([&] { rs->updateBatch(); }), QString::fromUtf8(db::messages::rowChanged));
+    EXPECT_EQ(fixtures::probeRows(path, QStringLiteral("SELECT UserName, PassWord FROM \"User\" ORDER BY UserName")),
+              QStringList({"admin|a", "bob|other", "carol|c"}));
+    EXPECT_EQ(rs->valueAt(0, 1), QVariant(QStringLiteral("A")));
+    EXPECT_EQ(rs->valueAt(1, 1), QVariant(QStringLiteral("b"))) << "as read";
+    EXPECT_TRUE(rs->isNewRow(3));
+    rs->updateBatch();
+    EXPECT_EQ(fixtures::probeRows(path, QStringLiteral("SELECT UserName, PassWord FROM \"User\" ORDER BY UserName")),
+              QStringList({"admin|A", "bob|other", "carol|c", "erin|NULL"}));
+}
+
+// A delete takes away the row read, or nothing: a row another program deleted already is just as
+// gone, another operator under the same row id (or the row under another key) stays.
+TEST_F(RecordsetTest, ADeleteRemovesOnlyTheRowAsItWasRead)
+{
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* left; // the file's rows afterwards
+        bool refused;
+    } cases[] = {
+        {"unchanged", "", "admin,carol", false},
+        {"deleted already", "DELETE FROM \"User\" WHERE UserName = 'bob'", "admin,carol", false},
+        {"deleted and another added under its row id",
+         "DELETE FROM \"User\" WHERE UserName = 'bob'; INSERT INTO \"User\" VALUES ('dave', 'b')", "admin,carol,dave",
+         true},
+        {"another value changed", "UPDATE \"User\" SET PassWord = 'other' WHERE UserName = 'bob'", "admin,carol",
+         false},
+        {"its key changed", "UPDATE \"User\" SET UserName = 'bert' WHERE UserName = 'bob'", "admin,bert,carol", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cn.execute(QStringLiteral("DELETE FROM \"User\""));
+        cn.execute(QStringLiteral("INSERT INTO \"User\" VALUES ('carol', 'c'), ('admin', 'a'), ('bob', 'b')"));
+        auto rs = users();
+        rs->moveNext();
+        if (*c.meanwhile)
+            fixtures::exec(path, QString::fromUtf8(c.meanwhile));
+        if (c.refused) {
+            EXPECT_EQ(rowChanged([&] { rs->deleteCurrent(); }), QString::fromUtf8(db::messages::rowChangedNotDeleted));
+            EXPECT_EQ(rs->recordCount(), 3);
+            EXPECT_EQ(name(*rs), QStringLiteral("bob")) << "still the current row";
+        } else {
+            rs->deleteCurrent();
+            EXPECT_EQ(rs->recordCount(), 2);
+        }
+        EXPECT_EQ(namesInFile().join(QLatin1Char(',')), QString::fromUtf8(c.left));
+    }
+}
+
 TEST_F(RecordsetTest, AnAddedRowLeftEmptyIsDroppedByAMove)
 {
     auto rs = users();
