@@ -11,10 +11,13 @@
 
 #include <QCalendarWidget>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <optional>
 
 // The grid shows the found rows read-only; the two payment cells take typed text, which the window
 // writes through the payment writer like the buttons' changes instead of into the grid's row.
@@ -48,6 +51,22 @@ private:
     static bool isPaymentColumn(int column) { return column == frmDaoZhang::Paid || column == frmDaoZhang::PaidOn; }
     frmDaoZhang* window_;
 };
+
+namespace {
+
+// A paid cell's number; none for an empty cell or a text that is no number.
+std::optional<double> flagOf(const QVariant& cell)
+{
+    if (cell.isNull())
+        return std::nullopt;
+    try {
+        return convert::toDouble(cell);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 frmDaoZhang::frmDaoZhang(QWidget* owner)
     : Form(owner, ui::fixedDialogFlags)
@@ -90,6 +109,12 @@ frmDaoZhang::frmDaoZhang(QWidget* owner)
     found_ = std::make_unique<invoiceSearch::FoundGrid>(this, session().workMonth.year(),
                                                         invoiceSearch::Boxes{Text1, Text2, Text3, Text4}, model_);
     connect(DataGrid1, &ui::DataGrid::buttonClick, this, &frmDaoZhang::DataGrid1_ButtonClick);
+    // The date the calendar asks for belongs to the row whose flag was set: on another row it is not
+    // asked for any more. A write reads the rows again and comes back to its row, which is no move.
+    connect(model_, &ui::RecordsetModel::currentRowChanged, this, [this](int row) {
+        if (askedRow_ >= 0 && !writing_ && row != askedRow_)
+            hideCalendar();
+    });
 
     MonthView1 = ui::control<QCalendarWidget>(this, "MonthView1", 3600, 2400, 3900, 2700);
     MonthView1->hide();
@@ -114,8 +139,36 @@ void frmDaoZhang::Command2_Click()
 void frmDaoZhang::Command1_Click()
 {
     // The paid flag and the payment date change by their cells' buttons.
-    if (found_->find())
+    if (found_->find()) {
+        hideCalendar();
         DataGrid1->setButtonColumns({Paid, PaidOn});
+    }
+}
+
+void frmDaoZhang::keyPressEvent(QKeyEvent* event)
+{
+    // Esc puts the calendar away without a date; only then does it close the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !MonthView1->isHidden()) {
+        hideCalendar();
+        event->accept();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
+void frmDaoZhang::askPaymentDate(int row)
+{
+    askedRow_ = row;
+    MonthView1->setSelectedDate(calendar::today());
+    MonthView1->show();
+    MonthView1->raise();
+    MonthView1->setFocus();
+}
+
+void frmDaoZhang::hideCalendar()
+{
+    askedRow_ = -1;
+    MonthView1->hide();
 }
 
 void frmDaoZhang::DataGrid1_ButtonClick(int column)
@@ -124,14 +177,10 @@ void frmDaoZhang::DataGrid1_ButtonClick(int column)
     if (!found_->rows() || row < 0)
         return;
     if (column == Paid) {
-        const QVariant current = found_->cell(row, Paid);
-        bool zero = false;
-        try {
-            zero = !current.isNull() && convert::toDouble(current) == 0;
-        } catch (const std::exception&) {
-            zero = false;
-        }
-        writePayment(row, zero ? 1 : 0, true, {}, false);
+        if (flagOf(found_->cell(row, Paid)) == 0.0)
+            askPaymentDate(row);
+        else
+            writePayment(row, 0, true, {}, false);
     } else if (column == PaidOn) {
         MonthView1->show();
         MonthView1->raise();
@@ -144,8 +193,10 @@ void frmDaoZhang::MonthView1_DateClick(const QDate& date)
     const int row = model_->currentRow();
     if (!found_->rows() || row < 0)
         return;
-    if (writePayment(row, 0, false, date, true))
-        MonthView1->hide();
+    // A failed write keeps the calendar, and the flag waiting with it, for another try.
+    const bool setPaid = row == askedRow_;
+    if (writePayment(row, 1, setPaid, date, true))
+        hideCalendar();
 }
 
 bool frmDaoZhang::typedIntoCell(int row, int column, const QString& text)
@@ -156,24 +207,45 @@ bool frmDaoZhang::typedIntoCell(int row, int column, const QString& text)
             ui::inform(QStringLiteral("到账只能是 0（未到账）或 1（到账）！"), this);
             return false;
         }
-        // The write reads the rows again, which a cell editor still closing must not see.
-        QTimer::singleShot(0, this, [this, row, paid = typed.toInt()] { writePayment(row, paid, true, {}, false); });
+        // The write reads the rows again, which a cell editor still closing must not see. A flag set
+        // asks for its date as the button does.
+        QTimer::singleShot(0, this, [this, row, paid = typed.toInt()] {
+            if (paid == 1) {
+                askPaymentDate(row);
+            } else {
+                if (row == askedRow_)
+                    hideCalendar();
+                writePayment(row, paid, true, {}, false);
+            }
+        });
         return true;
     }
     QDate date;
-    if (!typed.isEmpty()) {
+    if (typed.isEmpty()) {
+        const std::optional<double> paid = flagOf(found_->cell(row, Paid));
+        if (paid && *paid != 0) {
+            ui::inform(QStringLiteral("到账的发票必须有到账日期！要取消到账，请先把到账改为 0。"), this);
+            return false;
+        }
+    } else {
         if (!convert::isDate(typed)) {
             ui::inform(QStringLiteral("到账日期不是日期！格式应为YYYY-MM-DD"), this);
             return false;
         }
         date = convert::toDate(typed);
     }
-    QTimer::singleShot(0, this, [this, row, date] { writePayment(row, 0, false, date, true); });
+    // A date typed on the row whose flag waits for it answers the calendar's question.
+    QTimer::singleShot(0, this, [this, row, date] {
+        const bool setPaid = row == askedRow_ && date.isValid();
+        if (writePayment(row, 1, setPaid, date, true) && setPaid)
+            hideCalendar();
+    });
     return true;
 }
 
 bool frmDaoZhang::writePayment(int row, int paid, bool setPaid, const QDate& date, bool setDate)
 {
+    const QScopedValueRollback<bool> writing(writing_, true);
     try {
         db::Recordset* rows = found_->rows();
         if (!rows || row < 0 || row >= rows->recordCount())

@@ -2,6 +2,8 @@
 // Payment registration of one invoice: found by its number, or by the enterprise's full name and the
 // fee month, shown in a grid whose paid and payment-date cells change the invoice's payment. Every
 // change goes through the payment writer, to KPKZK and the ledger together; the grid only shows.
+// Setting the paid flag asks for the payment date in the calendar first: the flag and the date are
+// written together, so no invoice is paid without the date its paid-late fee is worked out from.
 #include "platform/ui/data_grid.h"
 #include "qelv/core/Form.h"
 #include "qelv/core/invoice_search_grid.h"
@@ -11,6 +13,7 @@
 
 class QCalendarWidget;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,9 +53,20 @@ public:
     ui::DataGrid* DataGrid1;
     QCalendarWidget* MonthView1;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Writes a change of one grid row's invoice and shows the row as written; false on failure.
     bool writePayment(int row, int paid, bool setPaid, const QDate& date, bool setDate);
+    // Shows the calendar, today proposed, for the payment date of the row whose paid flag is being set.
+    void askPaymentDate(int row);
+    // Hides the calendar; a paid flag waiting for its date is not set.
+    void hideCalendar();
+
+    // The row whose paid flag waits for its payment date in the calendar; -1 when none does.
+    int askedRow_ = -1;
+    bool writing_ = false;
 
     PaymentGridModel* model_;
     std::unique_ptr<invoiceSearch::FoundGrid> found_;

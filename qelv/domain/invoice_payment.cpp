@@ -155,6 +155,15 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
                     return Recorded{false, held->value(0), held->value(1)};
             }
             checkBillingRows(billed, invoice.enterprise, m);
+            // A paid invoice without its payment date would never be charged its paid-late fee: the
+            // date decides it. Checked on the row as changed, so that neither a flag set without a
+            // date nor a date cleared under a flag gets through.
+            if (billing_
+                    .scalar(QStringLiteral("SELECT count(*) FROM KPKZK WHERE %1 AND ifnull(%2, 0) <> 0 AND %3 IS NULL")
+                                .arg(listedCondition(m), column(m, "MD"), column(m, "DDATE")),
+                            listedParams(invoice))
+                    .toInt() > 0)
+                throw Error(QStringLiteral("到账的发票必须有到账日期。"));
             const QString table = ledgerTable(invoice.enterprise);
             checkLedgerRows(
                 billing_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")

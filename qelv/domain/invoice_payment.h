@@ -78,7 +78,8 @@ public:
 
     // Writes the change to both rows, or to neither. Throws Stale when the billing row no longer holds
     // the invoice, and Error on any other failure (no ledger table, a missing column, which it names, a
-    // locked file, more than one row holding the invoice). A ledger without the invoice's row (printed
+    // locked file, more than one row holding the invoice, a change that would leave the invoice paid
+    // without a payment date). A ledger without the invoice's row (printed
     // while late fees were off) is no failure.
     Recorded record(const Invoice& invoice, const Change& change);
 

@@ -98,8 +98,10 @@ convert::Currency ComputeLateFee(db::Connection& ledgers, const QString& enterpr
         }
     }
 
-    // Paid rows not yet charged.
-    const QString paidCondition = QStringLiteral("DaoZhangQingKuang=1 AND PiaoJuLeiXing=0 and ZNJYiShou =0");
+    // Paid rows not yet charged. A paid row without its payment date is left out, charged nor marked:
+    // the date decides its paid-late fee, which the first run after the date is given computes.
+    const QString paidCondition =
+        QStringLiteral("DaoZhangQingKuang=1 AND PiaoJuLeiXing=0 and ZNJYiShou =0 AND DaoZhangRiQi IS NOT NULL");
     QList<lateFeeLedger::InvoiceRow> rows;
     {
         db::PreparedStatement paid(ledgers, QStringLiteral("Select * from %1 Where %2").arg(table, paidCondition));

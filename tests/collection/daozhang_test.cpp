@@ -1,15 +1,18 @@
 // Single payment registration: the searches, and the paid and payment-date cells writing the billing
 // row and the ledger row together.
+#include "platform/calendar/calendar.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/collection/frmDaoZhang.h"
 #include "tests/collection/payment_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 using namespace collectionTests;
@@ -169,9 +172,15 @@ TEST_F(DaoZhangTest, TheButtonsChangeTheBillingRowAndTheLedgerRowTogether)
     emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
     EXPECT_EQ(cell(w, frmDaoZhang::Paid), "0") << "an empty flag becomes 0";
     EXPECT_EQ(march301(), "0|NULL/0|NULL");
+    EXPECT_TRUE(w.MonthView1->isHidden()) << "clearing the flag asks for nothing";
+    // Setting the flag asks for the date: both are written with the day clicked.
     emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    EXPECT_FALSE(w.MonthView1->isHidden());
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
+    emit w.MonthView1->clicked(QDate(2003, 6, 14));
+    EXPECT_TRUE(w.MonthView1->isHidden());
     EXPECT_EQ(cell(w, frmDaoZhang::Paid), "1");
-    EXPECT_EQ(march301(), "1|NULL/1|NULL");
+    EXPECT_EQ(march301(), "1|2003-06-14/1|2003-06-14");
 
     emit w.DataGrid1->buttonClick(frmDaoZhang::PaidOn);
     EXPECT_FALSE(w.MonthView1->isHidden());
@@ -180,7 +189,90 @@ TEST_F(DaoZhangTest, TheButtonsChangeTheBillingRowAndTheLedgerRowTogether)
     EXPECT_EQ(cell(w, frmDaoZhang::PaidOn), "2003-06-15");
     EXPECT_EQ(march301(), "1|2003-06-15/1|2003-06-15");
     EXPECT_EQ(billing("0001", "M4MD") + ledger("0001", "401", QDate(2003, 4, 20)), "00|NULL") << "another month";
+
+    // Cleared, the flag leaves the date, which decides nothing while the invoice is unpaid.
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    EXPECT_TRUE(w.MonthView1->isHidden());
+    EXPECT_EQ(march301(), "0|2003-06-15/0|2003-06-15");
     EXPECT_TRUE(ui::testing::shownTexts().isEmpty());
+}
+
+// The paid flag is set with its date or not at all: an invoice paid without a date would be marked
+// charged by the next run without its paid-late fee ever being worked out.
+TEST_F(DaoZhangTest, SettingTheFlagAsksForTheDateWithTodayProposed)
+{
+    const calendar::Fixed at(QDateTime(QDate(2003, 6, 20), QTime(9, 30)));
+    frmDaoZhang w;
+    findMarch301(w);
+    w.MonthView1->setSelectedDate(QDate(2003, 1, 5)); // the operator looked at another month meanwhile
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    EXPECT_FALSE(w.MonthView1->isHidden());
+    EXPECT_EQ(w.MonthView1->selectedDate(), QDate(2003, 6, 20));
+    EXPECT_EQ(march301(), "0|NULL/0|NULL") << "nothing before the date";
+    EXPECT_EQ(cell(w, frmDaoZhang::Paid), "0");
+
+    emit w.MonthView1->clicked(w.MonthView1->selectedDate());
+    EXPECT_TRUE(w.MonthView1->isHidden());
+    EXPECT_EQ(march301(), "1|2003-06-20/1|2003-06-20");
+    EXPECT_EQ(cell(w, frmDaoZhang::Paid), "1");
+    EXPECT_EQ(cell(w, frmDaoZhang::PaidOn), "2003-06-20");
+    EXPECT_TRUE(ui::testing::shownTexts().isEmpty());
+}
+
+TEST_F(DaoZhangTest, WithoutADayTheFlagIsNotSet)
+{
+    struct Way {
+        const char* what;
+        std::function<void(frmDaoZhang&)> leave;
+    };
+    const auto escape = [](frmDaoZhang& w) {
+        QTest::keyClick(w.MonthView1->findChild<QAbstractItemView*>(), Qt::Key_Escape);
+    };
+    const QList<Way> ways = {
+        {"Esc", escape},
+        {"the window closed", [](frmDaoZhang& w) { w.Command2_Click(); }},
+        {"another row",
+         [](frmDaoZhang& w) {
+             ui::RecordsetModel* m = w.DataGrid1->recordsetModel();
+             w.DataGrid1->setCurrentIndex(m->index(1, frmDaoZhang::Number));
+             ASSERT_EQ(m->currentRow(), 1);
+         }},
+        {"a new search", [](frmDaoZhang& w) { w.Command1_Click(); }},
+    };
+    const auto both = [this] {
+        return billing("0002", "M3MD") + billing("0002", "M3DDATE") + ledger("0002", "302", march) + " " +
+            billing("0003", "M3MD") + billing("0003", "M3DDATE") + ledger("0003", "303", march);
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ui::testing::clearShown();
+        frmDaoZhang w;
+        w.show();
+        w.Text3->setText(QStringLiteral("乙厂"));
+        w.Text4->setText(QStringLiteral("3"));
+        w.Command1_Click();
+        ASSERT_EQ(rows(w), QStringList({"0002 302", "0003 303"}));
+        emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+        ASSERT_FALSE(w.MonthView1->isHidden());
+        way.leave(w);
+        if (w.isVisible())
+            EXPECT_TRUE(w.MonthView1->isHidden());
+        else
+            EXPECT_EQ(way.what, std::string("the window closed"));
+        EXPECT_EQ(both(), "0NULL0|NULL 0NULL0|NULL");
+        EXPECT_TRUE(ui::testing::shownTexts().isEmpty());
+    }
+
+    // Esc puts the calendar away and leaves the window open; a second Esc closes it.
+    frmDaoZhang w;
+    w.show();
+    findMarch301(w);
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    escape(w);
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(w.DataGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
 }
 
 TEST_F(DaoZhangTest, ATypedValueGoesTheWayOfTheButtonsAndABadOneIsRefused)
@@ -193,25 +285,37 @@ TEST_F(DaoZhangTest, ATypedValueGoesTheWayOfTheButtonsAndABadOneIsRefused)
         QString text;
         bool taken;
         QString after;
+        bool asking = false; // the calendar asks for the payment date afterwards
     };
+    // A typed 1 asks for the date as the button does; the date typed next answers it.
     const QList<Typed> cases = {
-        {frmDaoZhang::Paid, "1", true, "1|NULL/1|NULL"},
-        {frmDaoZhang::Paid, "2", false, "1|NULL/1|NULL"},
-        {frmDaoZhang::Paid, "", false, "1|NULL/1|NULL"},
+        {frmDaoZhang::Paid, "1", true, "0|NULL/0|NULL", true},
+        {frmDaoZhang::PaidOn, "2003-6-30", true, "1|2003-06-30/1|2003-06-30"},
+        {frmDaoZhang::Paid, "1", true, "1|2003-06-30/1|2003-06-30"},
+        {frmDaoZhang::Paid, "2", false, "1|2003-06-30/1|2003-06-30"},
+        {frmDaoZhang::Paid, "", false, "1|2003-06-30/1|2003-06-30"},
         {frmDaoZhang::PaidOn, "2003-7-1", true, "1|2003-07-01/1|2003-07-01"},
         {frmDaoZhang::PaidOn, "2003-13-40", false, "1|2003-07-01/1|2003-07-01"},
         {frmDaoZhang::PaidOn, "soon", false, "1|2003-07-01/1|2003-07-01"},
+        {frmDaoZhang::PaidOn, "", false, "1|2003-07-01/1|2003-07-01"},
         {frmDaoZhang::Paid, "0", true, "0|2003-07-01/0|2003-07-01"},
     };
     for (const Typed& t : cases) {
+        const std::string label = std::to_string(t.column) + " " + t.text.toStdString();
         ui::testing::clearShown();
-        EXPECT_EQ(m->setData(m->index(0, t.column), t.text), t.taken) << t.text.toStdString();
+        EXPECT_EQ(m->setData(m->index(0, t.column), t.text), t.taken) << label;
         QApplication::processEvents();
-        EXPECT_EQ(march301(), t.after) << t.text.toStdString();
-        EXPECT_EQ(ui::testing::shownTexts().size(), t.taken ? 0 : 1) << t.text.toStdString();
+        EXPECT_EQ(march301(), t.after) << label;
+        EXPECT_EQ(ui::testing::shownTexts().size(), t.taken ? 0 : 1) << label;
+        EXPECT_EQ(!w.MonthView1->isHidden(), t.asking) << label;
     }
     EXPECT_EQ(cell(w, frmDaoZhang::PaidOn), "2003-07-01");
     EXPECT_EQ(cell(w, frmDaoZhang::Paid), "0");
+
+    // Unpaid, the date may be cleared.
+    EXPECT_TRUE(m->setData(m->index(0, frmDaoZhang::PaidOn), QString()));
+    QApplication::processEvents();
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
 }
 
 TEST_F(DaoZhangTest, AMissingLedgerTableLeavesBothFilesAndTheCell)
@@ -220,10 +324,12 @@ TEST_F(DaoZhangTest, AMissingLedgerTableLeavesBothFilesAndTheCell)
     findMarch301(w);
     fixtures::exec(ledgerFile(), QStringLiteral("drop table ZNJ0001"));
     emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    emit w.MonthView1->clicked(QDate(2003, 6, 14));
     ASSERT_EQ(ui::testing::shownTexts().size(), 1);
     EXPECT_TRUE(ui::testing::shownTexts()[0].contains(QStringLiteral("301")));
     EXPECT_EQ(cell(w, frmDaoZhang::Paid), "0");
     EXPECT_EQ(billing("0001", "M3MD"), "0");
+    EXPECT_FALSE(w.MonthView1->isHidden()) << "the calendar stays for another try";
 
     ui::testing::clearShown();
     emit w.DataGrid1->buttonClick(frmDaoZhang::PaidOn);
@@ -240,8 +346,10 @@ TEST_F(DaoZhangTest, ALedgerWithoutTheInvoicesRowChangesTheBillingRowSilently)
     frmDaoZhang w;
     findMarch301(w);
     emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    emit w.MonthView1->clicked(QDate(2003, 6, 14));
     EXPECT_TRUE(ui::testing::shownTexts().isEmpty());
     EXPECT_EQ(billing("0001", "M3MD"), "1");
+    EXPECT_EQ(billing("0001", "M3DDATE"), "2003-06-14");
     EXPECT_EQ(cell(w, frmDaoZhang::Paid), "1");
 }
 
@@ -256,7 +364,11 @@ TEST_F(DaoZhangTest, AnInvoiceRenumberedSinceTheSearchIsRegisteredInNeitherFileA
         std::function<void()> make;
     };
     const QList<Change> changes = {
-        {"the paid button", [&] { emit w.DataGrid1->buttonClick(frmDaoZhang::Paid); }},
+        {"the paid button and a day",
+         [&] {
+             emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+             emit w.MonthView1->clicked(QDate(2003, 6, 14));
+         }},
         {"a day of the calendar",
          [&] {
              emit w.DataGrid1->buttonClick(frmDaoZhang::PaidOn);
@@ -285,7 +397,9 @@ TEST_F(DaoZhangTest, AnInvoiceRenumberedSinceTheSearchIsRegisteredInNeitherFileA
     ui::testing::clearShown();
     w.Text2->setText(QStringLiteral("3011"));
     w.Command1_Click();
+    EXPECT_TRUE(w.MonthView1->isHidden()) << "a new search asks no more";
     emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    emit w.MonthView1->clicked(QDate(2003, 6, 14));
     EXPECT_TRUE(ui::testing::shownTexts().isEmpty());
-    EXPECT_EQ(billing("0001", "M3MD") + ledger("0001", "3011", march), "11|NULL");
+    EXPECT_EQ(billing("0001", "M3MD") + ledger("0001", "3011", march), "11|2003-06-14");
 }

@@ -345,3 +345,56 @@ TEST_F(InvoicePaymentTest, AnOnlyUnpaidRegistrationPassesOverAPaidInvoiceAndSays
     EXPECT_EQ(billing("0001", "M4MD") + billing("0001", "M4DDATE") + ledger("0001", "401", april),
               "12003-06-011|2003-06-01");
 }
+
+// No change leaves an invoice paid without its payment date, which would keep its paid-late fee from
+// ever being charged: a flag set without a date, or a date cleared under the flag, is refused in both
+// files. An invoice left so by an earlier version takes its date, or loses its flag.
+TEST_F(InvoicePaymentTest, NoChangeLeavesAnInvoicePaidWithoutItsDate)
+{
+    struct Case {
+        const char* what;
+        QVariant paid, paidOn; // March's invoice before the change, in both files
+        Change change;
+        const char* after; // "" when refused
+    };
+    const QDate june(2003, 6, 1);
+    const QList<Case> cases = {
+        {"flag without a date", 0, QVariant(), Change{.paid = 1, .date = std::nullopt}, ""},
+        {"flag and date", 0, QVariant(), Change{.paid = 1, .date = june}, "12003-06-011|2003-06-01"},
+        {"date cleared under the flag", 1, june, Change{.paid = std::nullopt, .date = QDate()}, ""},
+        {"flag and date cleared", 1, june, Change{.paid = 0, .date = QDate()}, "0NULL0|NULL"},
+        {"flag again over a date", 1, june, Change{.paid = 1, .date = std::nullopt}, "12003-06-011|2003-06-01"},
+        {"undated paid one dated", 1, QVariant(), Change{.paid = std::nullopt, .date = june},
+         "12003-06-011|2003-06-01"},
+        {"undated paid one unpaid", 1, QVariant(), Change{.paid = 0, .date = std::nullopt}, "0NULL0|NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::exec(
+            billingFile(),
+            QStringLiteral("update KPKZK set M3MD = %1, M3DDATE = %2 where DanWeiBianHao = '0001'")
+                .arg(c.paid.toInt())
+                .arg(c.paidOn.isNull() ? QStringLiteral("NULL") : "'" + c.paidOn.toDate().toString(Qt::ISODate) + "'"));
+        exec(
+            QStringLiteral("update ZNJ0001 set DaoZhangQingKuang = %1, DaoZhangRiQi = %2 "
+                           "where FaPiaoBianHao = '301' and KaiPiaoRiQi = '2003-03-20'")
+                .arg(c.paid.toInt())
+                .arg(c.paidOn.isNull() ? QStringLiteral("NULL") : "'" + c.paidOn.toDate().toString(Qt::ISODate) + "'"));
+        const QString before = everything();
+        if (c.after[0]) {
+            Writer(2003).record(march301(), c.change);
+            EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE") + ledger("0001", "301", march),
+                      QString::fromUtf8(c.after));
+        } else {
+            try {
+                Writer(2003).record(march301(), c.change);
+                ADD_FAILURE() << "not refused";
+            } catch (const invoicePayment::Error& e) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("301")) &&
+                            e.description().contains(QStringLiteral("到账日期")))
+                    << e.description().toStdString();
+            }
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}

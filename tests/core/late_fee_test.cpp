@@ -127,6 +127,30 @@ TEST_F(LateFeeLedger, FieldsAreTakenByNameWhateverTheirOrder)
     EXPECT_EQ(charged(), (std::vector<int>{0, 0, 1, 0}));
 }
 
+// A payment registered without its date (a paid flag set and the window closed) is not charged as if
+// paid on time: it stays uncharged and unmarked, and the first run after its date is given charges it.
+TEST_F(LateFeeLedger, APaidRowWithoutDateWaitsForItsDate)
+{
+    add({
+        {"2003-04-20", "1000.00"}, // unpaid: 1000.00 x (61 - 10) x 0.002 = 102
+        {"2003-03-20", "500.00", 1, "2003-04-25"}, // paid late, dated: (36 - 10) x 0.002 x 500.00 = 26
+        {"2003-03-20", "400.00", 1, nullptr}, // paid, no date yet
+    });
+    QList<lateFeeLedger::InvoiceRow> marked;
+    EXPECT_EQ(
+        ComputeLateFee(*conn, QStringLiteral("1001"), QDate(2003, 6, 20), 10, 0.002f, true, &marked).toPlainString(),
+        QStringLiteral("128"));
+    EXPECT_EQ(charged(), (std::vector<int>{0, 1, 0}));
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.at(0).number, QStringLiteral("2"));
+
+    // Dated afterwards, paid on 2003-05-10: (51 - 10) x 0.002 x 400.00 = 32.8 on the next run.
+    conn->execute(QStringLiteral("UPDATE ZNJ1001 SET DaoZhangRiQi = ? WHERE FaPiaoBianHao = '3'"),
+                  {QDate(2003, 5, 10)});
+    EXPECT_EQ(run("2003-06-20", 10, 0.002f).toPlainString(), QStringLiteral("134.8"));
+    EXPECT_EQ(charged(), (std::vector<int>{0, 1, 1}));
+}
+
 TEST_F(LateFeeLedger, SwitchedOffTheLedgerIsNotEvenRead)
 {
     add(workedExample);
@@ -228,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0.002f,
                  "26",
                  {0, 0, 1}},
-        // A payment within the grace days, or without a date, adds nothing and is marked.
+        // A payment within the grace days adds nothing and is marked; one without a date adds nothing
+        // and waits, unmarked, for its date.
         EdgeCase{"PaymentWithinGraceOrWithoutDate",
                  {{"2003-04-20", "1000.00"},
                   {"2003-03-20", "500.00", 1, "2003-03-30"},
@@ -237,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                  10,
                  0.002f,
                  "102",
-                 {0, 1, 1}},
+                 {0, 1, 0}},
         // A collection document keeps a row out of both halves and out of the marking.
         EdgeCase{"CollectionDocumentNeverCountedOrMarked",
                  {{"2003-04-20", "1000.00"},
