@@ -160,7 +160,7 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
             // date nor a date cleared under a flag gets through.
             if (billing_
                     .scalar(QStringLiteral("SELECT count(*) FROM KPKZK WHERE %1 AND ifnull(%2, 0) <> 0 AND %3 IS NULL")
-                                .arg(listedCondition(m), column(m, "MD"), column(m, "DDATE")),
+                                .arg(listedCondition(m), c.paid(), c.paymentDate()),
                             listedParams(invoice))
                     .toInt() > 0)
                 throw Error(QStringLiteral("到账的发票必须有到账日期。"));
