@@ -5,6 +5,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/controls.h"
@@ -332,7 +333,7 @@ void frmKaiPiao::adoPrimaryRS_MoveComplete()
         writePendingBillingRow();
         const QString number = ui::fieldText(enterprises.value(QStringLiteral("DanWeiBianHao")));
         if (!billingConn_)
-            throw db::Error(QString::fromUtf8(db::messages::closed));
+            throw platform::Refusal(QString::fromUtf8(db::messages::closed));
         // An enterprise shown for the first time in the year gets its billing row and its ledger, one
         // commit on each of two files. Each commit waits on the disk several times, so the ledger is
         // made on a thread of its own while the billing row is written here; the move ends only when
@@ -599,7 +600,7 @@ void frmKaiPiao::ComputeFeeOrToggle(int column)
         } else {
             const int field = monthModel_->fieldOf(column);
             if (!monthRs_ || field < 0)
-                throw db::Error(QString::fromUtf8(db::messages::noCurrentRecord));
+                throw platform::Refusal(QString::fromUtf8(db::messages::noCurrentRecord));
             const bool wasNo = DataGrid2->text(column) == QStringLiteral("否");
             DataGrid2->commitEdit();
             monthRs_->setValue(field, wasNo);
@@ -612,7 +613,7 @@ void frmKaiPiao::ComputeFeeOrToggle(int column)
 void frmKaiPiao::computeFee(int column)
 {
     if (!pair_ || !onRow(pair_->child()))
-        throw db::Error(QString::fromUtf8(db::messages::noCurrentRecord));
+        throw platform::Refusal(QString::fromUtf8(db::messages::noCurrentRecord));
     const QString pollutant = ui::fieldText(pair_->child().value(QStringLiteral("WuRanWuBianHao")));
     if (!wrwConn_)
         wrwConn_ = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::pollutants)});
@@ -636,7 +637,7 @@ void frmKaiPiao::RecalcAfterEdit(int column)
     try {
         const int fee = feeColumn();
         if (fee < 0)
-            throw db::Error(QStringLiteral("找不到列“%1”。").arg(titled(feeCaption)));
+            throw platform::Refusal(QStringLiteral("找不到列“%1”。").arg(titled(feeCaption)));
         if (column >= fee)
             return;
         ComputeFeeOrToggle(fee);
@@ -664,7 +665,7 @@ void frmKaiPiao::PickEquivalent()
     try {
         const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
         if (selected.isEmpty())
-            throw platform::Error(QStringLiteral("对象变量或 With 块变量未设置"));
+            throw platform::Refusal(QStringLiteral("对象变量或 With 块变量未设置"));
         ListView1->hide();
         DataGrid2->setText(pickColumn_, selected.first()->text(3));
         RecalcAfterEdit(pickColumn_);

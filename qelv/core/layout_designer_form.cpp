@@ -1,5 +1,6 @@
 #include "qelv/core/layout_designer_form.h"
 
+#include "platform/error/error.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
@@ -81,7 +82,7 @@ void DesignerForm::showSavedPicture(const QString& defaultFile)
 void DesignerForm::requireOpen(bool open) const
 {
     if (!open)
-        throw db::Error(
+        throw platform::Refusal(
             QStringLiteral("%1 %2 没有打开。").arg(design_.layoutFile, QString::fromLatin1(dataFiles::printLayouts)));
 }
 
