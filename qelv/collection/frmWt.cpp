@@ -12,7 +12,6 @@
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/collection/pm22_exchange.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
@@ -37,6 +36,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -372,21 +372,29 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
         if (QTreeWidgetItem* item = ListView1->topLevelItem(row))
             item->setText(Password, password);
     };
-    collection::DocumentGenerator generator(
-        collection::RunState::of(session()), callbacks, [this](const QString& description) {
-            const bool notFound = description == pm22::Exchange::notFoundText();
-            ui::msgBox(description, ui::Buttons::Ok, notFound ? ui::Icon::Information : ui::Icon::None,
-                       QString::fromUtf8(ui::appTitle), this);
-        });
-    const collection::RunResult result = generator.run(list, onlyChecked);
+    collection::DocumentGenerator generator(collection::RunState::of(session()), callbacks);
+    collection::RunResult result;
+    std::optional<QString> failure;
+    try {
+        result = generator.run(list, onlyChecked);
+    } catch (const std::exception& e) {
+        failure = ui::describe(e);
+    }
 
     ProgressBar1->setVisible(false);
     progress->close();
     progress.reset();
     Toolbar1->setEnabled(true);
     generating_ = false;
-    if (result.completed)
+    if (failure) {
+        // Without pm22.exe the operator is told where it goes, as a notice rather than an error.
+        if (*failure == pm22::Exchange::notFoundText())
+            ui::inform(*failure, this);
+        else
+            ui::showError(*failure, this);
+    } else if (result.completed) {
         ui::inform(collection::closingMessage(result), this);
+    }
     raise();
     activateWindow();
 }

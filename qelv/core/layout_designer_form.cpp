@@ -105,10 +105,8 @@ void DesignerForm::rebuildFromGrid(RebuildTables rebuild)
 {
     requireOpen(conn_ != nullptr);
     writeGridEdit(*DataGrid1, rs_.get());
-    rebuild(
-        *conn_, session().workMonth,
-        [this](const QString& question) { return ui::askYesNo(question, QString::fromUtf8(ui::appTitle), this); },
-        messageBoxSink(this));
+    rebuild(*conn_, session().workMonth,
+            [this](const QString& question) { return ui::askYesNo(question, QString::fromUtf8(ui::appTitle), this); });
 }
 
 void DesignerForm::Command3_Click()

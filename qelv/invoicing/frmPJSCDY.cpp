@@ -175,8 +175,12 @@ double frmPJSCDY::buildPreview()
 
 void frmPJSCDY::Form_Load()
 {
-    if (!invoicing::EnsureMonthFile(session().workMonth, messageBoxSink(this)))
+    try {
+        invoicing::EnsureMonthFile(session().workMonth);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
         return;
+    }
     if (!files::exists(files::dataFile(dataFiles::billing(session().workMonth.year())))) {
         ui::inform(QStringLiteral("没有数据!"), this);
         return;

@@ -6,7 +6,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/notices/frmCXTJ.h"
 #include "qelv/notices/statistics_condition.h"
 #include "qelv/notices/statistics_grid.h"
@@ -82,9 +81,12 @@ db::Recordset* frmBaoBiao::gridRows() const
 
 void frmBaoBiao::Command1_Click()
 {
-    if (statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Covered,
-                                         messageBoxSink(this)))
+    try {
+        statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Covered);
         Command2->setEnabled(true);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
+    }
 }
 
 void frmBaoBiao::Command2_Click()

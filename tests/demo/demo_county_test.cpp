@@ -139,10 +139,9 @@ TEST_P(DemoCounty, TheAgreementsAreCollectedThroughPM22)
 {
     const QList<collection::ListedInvoice> list = demoMonth::numberAgreedInvoices(folder->path(), month);
     ASSERT_EQ(list.size(), 7);
-    CollectedErrors errors;
-    const collection::RunResult result =
-        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, errors.sink()).run(list, false);
-    EXPECT_TRUE(errors.empty()) << errors.list().join('\n').toStdString();
+    collection::RunResult result;
+    EXPECT_NO_THROW(
+        result = collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run(list, false));
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.documents, 7);
     EXPECT_TRUE(result.missed.isEmpty()) << collection::closingMessage(result).toStdString();

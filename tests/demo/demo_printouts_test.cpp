@@ -86,13 +86,12 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     CollectedErrors errors;
     ASSERT_EQ(demoMonth::generateNotices(month, due, errors.sink()).notices, 20);
     const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), month);
-    ASSERT_EQ(collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, errors.sink())
-                  .run(agreed, false)
-                  .documents,
-              7);
+    ASSERT_EQ(
+        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run(agreed, false).documents,
+        7);
     feeList::copyPrintFile(month);
     feeList::BuildPrintData(month);
-    ASSERT_TRUE(statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered, errors.sink()));
+    ASSERT_NO_THROW(statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered));
     {
         db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
         statistics::query(billing, QStringLiteral("1 = 1"));
