@@ -361,7 +361,7 @@ void frmPJSCDY::printInvoices(bool singleSheets)
         DataEnv::Loaded env(state.workMonth);
         invoicing::FPForm report;
         report.DataReport_Initialize(singleSheets);
-        return report.renderInvoices(env->connection(QStringLiteral("Conn")), enterprises);
+        return report.renderInvoices(env->Conn.open(), enterprises);
     };
     request.record = [&records] { records->write(); };
     request.commit = [&records] {

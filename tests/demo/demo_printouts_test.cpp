@@ -112,7 +112,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     {
         collection::WTForm vouchers(false);
         DataEnv::Loaded env(month);
-        const std::unique_ptr<report::RowSource> rows = env->command(QStringLiteral("Command3"));
+        const std::unique_ptr<report::RowSource> rows = env->Command3.rows();
         expectClean("collection documents", vouchers.render(*rows));
     }
     expectClean("fee list", feeList::render(month));
