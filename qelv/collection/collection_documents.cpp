@@ -7,6 +7,7 @@
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
 #include "qelv/domain/lookup_indexes.h"
 
 #include <QSet>
@@ -117,11 +118,14 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
         const int m = state_.workMonth.month();
         const QString invoiceColumns = QStringLiteral("select %1 from KPKZK where DanWeiBianHao = ?")
                                            .arg(db::quoteIdentifier(QStringLiteral("M%1CM").arg(m)));
+        // PM22 is asked once everything is ready: the walk only picks the rows and counts them, and the
+        // progress is told as each is asked.
+        generationRun::ListWalk walk(list.size(), {});
         for (int i = 0; i < list.size(); ++i) {
             const ListedInvoice& row = list[i];
-            if (onlyTicked && !row.ticked)
+            if (!walk.next(row.enterprise, !onlyTicked || row.ticked))
                 continue;
-            ++result.handled;
+            result.handled = walk.taken();
             auto enterprise = dw.openRecordset(
                 QStringLiteral("select ZhangHao, WeiTuoXieYiHao, KaiHuYingHang from dw where DanWeiBianHao = ?"),
                 {row.enterprise}, db::LockType::ReadOnly);
@@ -136,7 +140,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
             }
             Prepared p;
             p.row = i;
-            p.running = result.handled;
+            p.running = walk.taken();
             p.enterprise = row.enterprise;
             p.name = row.name;
             try {

@@ -54,7 +54,10 @@ QList<Listed> listed(const QTreeWidget* list, int count)
     QList<Listed> out;
     for (int i = 0; i < count && i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = list->topLevelItem(i);
-        out << Listed{item->text(0), item->text(1), item->checkState(0) == Qt::Checked};
+        QStringList more;
+        for (int c = 2; c < list->columnCount(); ++c)
+            more << item->text(c);
+        out << Listed{item->text(0), item->text(1), item->checkState(0) == Qt::Checked, more};
     }
     return out;
 }

@@ -99,3 +99,22 @@ TEST(EnterpriseList, ARunTakesTheCountedRowsWithTheirTicks)
     delete list.takeTopLevelItem(1);
     EXPECT_EQ(taken(3), (QStringList{"01|甲|x", "03|丙|x"})) << "a row no longer there is left out";
 }
+
+// The columns after the name go with each row as the list shows them when the run starts, a cell
+// changed since the load included; a column never filled is empty.
+TEST(EnterpriseList, ARunTakesTheLaterColumnsAsTheyStandNow)
+{
+    QTreeWidget list;
+    enterpriseList::setUp(&list,
+                          {QStringLiteral("单位编号"), QStringLiteral("单位名称"), QStringLiteral("发票编号"),
+                           QStringLiteral("金额"), QStringLiteral("密码")},
+                          {});
+    enterpriseList::fill(&list,
+                         {{QStringLiteral("01"), QStringLiteral("甲"), {QStringLiteral("123"), QStringLiteral("5")}},
+                          {QStringLiteral("02"), QStringLiteral("乙"), {QStringLiteral("124"), QStringLiteral("7")}}});
+    list.topLevelItem(0)->setText(2, QStringLiteral("1234"));
+    const QList<enterpriseList::Listed> taken = enterpriseList::listed(&list, 2);
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken[0].more, (QStringList{"1234", "5", ""}));
+    EXPECT_EQ(taken[1].more, (QStringList{"124", "7", ""}));
+}
