@@ -34,19 +34,12 @@ std::int16_t fill(QTreeWidget* list, const QList<Row>& rows)
         for (int i = 0; i < row.more.size(); ++i)
             if (!row.more[i].isNull())
                 item->setText(2 + i, row.more[i]);
-        item->setData(0, Qt::UserRole, QStringLiteral("No%1").arg(count));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
         items << item;
     }
     list->addTopLevelItems(items);
     return count;
-}
-
-QString rowKey(const QTreeWidget* list, int row)
-{
-    const QTreeWidgetItem* item = list->topLevelItem(row);
-    return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
 QList<Listed> listed(const QTreeWidget* list, int count)

@@ -205,11 +205,6 @@ void frmPJSCDY::LoadDueEnterprises(const invoicing::ListCondition& filter)
     ListedCount = enterpriseList::fill(ListView1, rows);
 }
 
-QString frmPJSCDY::rowKey(int row) const
-{
-    return enterpriseList::rowKey(ListView1, row);
-}
-
 void frmPJSCDY::ApplyListFilter()
 {
     frmFaPiaoGuoLv dialog(session().workMonth.month(), this);

@@ -74,11 +74,6 @@ frmBaoBiao::frmBaoBiao(QWidget* owner)
 
 frmBaoBiao::~frmBaoBiao() = default;
 
-db::Recordset* frmBaoBiao::gridRows() const
-{
-    return grid_->rows();
-}
-
 void frmBaoBiao::Command1_Click()
 {
     try {

@@ -182,11 +182,6 @@ void frmCSTZ::loadList()
     ListedCount = enterpriseList::fill(ListView1, rows);
 }
 
-QString frmCSTZ::rowKey(int row) const
-{
-    return enterpriseList::rowKey(ListView1, row);
-}
-
 bool frmCSTZ::busy() const
 {
     return generating_ || printRun::running();

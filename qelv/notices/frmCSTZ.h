@@ -43,8 +43,6 @@ public:
     void PrintNotices();
     void PrintPollutantDetails();
 
-    // The key of a list row ("No1" for the first), empty past the end.
-    QString rowKey(int row) const;
     // The browser's notices; null before "显示通知".
     db::Recordset* adoPrimaryRS() const { return browser_ ? &browser_->parent() : nullptr; }
     // Whether a run or a print is under way.

@@ -90,11 +90,6 @@ frmYDZQKBB::frmYDZQKBB(QWidget* owner)
 
 frmYDZQKBB::~frmYDZQKBB() = default;
 
-db::Recordset* frmYDZQKBB::gridRows() const
-{
-    return grid_->rows();
-}
-
 void frmYDZQKBB::Form_Load()
 {
     RebuildStatisticsTable();

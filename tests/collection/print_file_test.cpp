@@ -4,8 +4,8 @@
 #include "platform/error/error.h"
 #include "qelv/collection/collection_fields.h"
 #include "qelv/collection/collection_print_file.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/data_files.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -83,7 +83,7 @@ protected:
     QStringList dataFolderFiles() const { return QDir(folder->data()).entryList(QDir::Files, QDir::Name); }
     QString errorText() const { return errors.list().join(QLatin1Char('\n')); }
 
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     int refusals = 0;
     QStringList questions;
 };

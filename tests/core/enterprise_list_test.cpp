@@ -1,4 +1,4 @@
-// The checkable list of enterprises of the invoice and notice run windows.
+// The checkable list of enterprises of the invoice, notice and collection run windows.
 #include "platform/convert/convert.h"
 #include "qelv/core/enterprise_list.h"
 
@@ -15,14 +15,6 @@ QStringList column(const QTreeWidget& list, int c)
     return out;
 }
 
-QStringList keys(const QTreeWidget& list)
-{
-    QStringList out;
-    for (int i = 0; i <= list.topLevelItemCount(); ++i)
-        out << enterpriseList::rowKey(&list, i);
-    return out;
-}
-
 QList<enterpriseList::Row> numbered(int count)
 {
     QList<enterpriseList::Row> rows;
@@ -34,7 +26,7 @@ QList<enterpriseList::Row> numbered(int count)
 
 } // namespace
 
-TEST(EnterpriseList, ALoadReplacesTheRowsWithKeysFromNo1AndEveryBoxClear)
+TEST(EnterpriseList, ALoadReplacesTheRowsWithEveryBoxClear)
 {
     QTreeWidget list;
     enterpriseList::setUp(&list, {QStringLiteral("单位编号"), QStringLiteral("单位全称"), QStringLiteral("发票编号")},
@@ -52,7 +44,6 @@ TEST(EnterpriseList, ALoadReplacesTheRowsWithKeysFromNo1AndEveryBoxClear)
     EXPECT_EQ(column(list, 1), (QStringList{"甲厂", "乙厂", "丙厂"}));
     EXPECT_EQ(column(list, 2), (QStringList{"00000007", "", ""}));
     EXPECT_FALSE(list.topLevelItem(1)->data(2, Qt::DisplayRole).isValid());
-    EXPECT_EQ(keys(list), (QStringList{"No1", "No2", "No3", ""}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(list.topLevelItem(i)->flags() & Qt::ItemIsUserCheckable) << i;
         EXPECT_EQ(list.topLevelItem(i)->checkState(0), Qt::Unchecked) << i;
@@ -75,7 +66,7 @@ TEST(EnterpriseList, MoreRowsThanTheCountHoldsChangeNothing)
     EXPECT_EQ(column(list, 0), (QStringList{"1", "2"})) << "the list as it was, so it agrees with its count";
 
     EXPECT_EQ(enterpriseList::fill(&list, numbered(32767)), 32767);
-    EXPECT_EQ(enterpriseList::rowKey(&list, 32766), QStringLiteral("No32767"));
+    EXPECT_EQ(list.topLevelItem(32766)->text(0), QStringLiteral("32767"));
 }
 
 TEST(EnterpriseList, ARunTakesTheCountedRowsWithTheirTicks)

@@ -9,12 +9,12 @@
 #include "qelv/assessment/frmKaiPiao.h"
 #include "qelv/collection/collection_documents.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/demo/demo_county.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/demo/demo_month.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -123,7 +123,7 @@ TEST_P(DemoCounty, TheMonthInvoicesAndNotifiesEveryEnterprise)
     EXPECT_GT(lines(invoiceFile, QStringLiteral("0002")).size(), 2);
 
     const QString noticeFile = dataFiles::monthNotices(month);
-    CollectedErrors detailErrors;
+    fixtures::CollectedErrors detailErrors;
     const notices::RunResult notices = demoMonth::generateNotices(month, due, detailErrors.sink());
     EXPECT_EQ(notices.notices, 20);
     EXPECT_TRUE(detailErrors.empty()) << detailErrors.list().join('\n').toStdString();

@@ -18,6 +18,7 @@
 #include "qelv/notices/statistics_print.h"
 #include "qelv/notices/statistics_tables.h"
 #include "tests/demo/demo_month.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/printed_lines.h"
 #include "tests/fixtures/program_folder.h"
 
@@ -83,7 +84,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     const QList<invoicing::ListedEnterprise> due = demoMonth::dueEnterprises(month);
     ASSERT_EQ(due.size(), 20);
     ASSERT_EQ(demoMonth::generateInvoices(month, due).invoices, 20);
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     ASSERT_EQ(demoMonth::generateNotices(month, due, errors.sink()).notices, 20);
     const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), month);
     ASSERT_EQ(

@@ -1,8 +1,8 @@
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_print_db.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -86,7 +86,7 @@ protected:
     // The files of the data folder (the hidden marks of files in use apart).
     QStringList dataFolderFiles() const { return QDir(folder->data()).entryList(QDir::Files, QDir::Name); }
 
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     int refusals = 0;
     QStringList questions;
 };

@@ -3,7 +3,7 @@
 #include "qelv/notices/statistics_tables.h"
 
 #include "platform/error/error.h"
-#include "qelv/core/error_sink.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/statistics_fixture.h"
 
@@ -23,7 +23,7 @@ protected:
     }
     QVariant probe(const QString& sql) { return fixtures::probe(folder->data(dataFiles::billing(2003)), sql); }
     // The build over the files, as the windows run it: what it throws goes to `errors`.
-    static bool buildFiles(MonthCount count, CollectedErrors& errors)
+    static bool buildFiles(MonthCount count, fixtures::CollectedErrors& errors)
     {
         try {
             statistics::BuildStatisticsTable(2003, count);
@@ -191,7 +191,7 @@ TEST_F(StatisticsBuild, ABuildThatFailsHalfWayLeavesThePreviousBuild)
     fixtures::exec(folder->data(dataFiles::billing(2003)),
                    "CREATE TRIGGER refuse BEFORE UPDATE ON tjktmp WHEN new.DanWeiBianHao = '0003' "
                    "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     EXPECT_FALSE(buildFiles(MonthCount::Billed, errors));
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list()[0].contains("refused by the test")) << errors.list()[0].toStdString();
@@ -208,7 +208,7 @@ TEST_F(StatisticsBuild, AMissingFileIsReported)
 {
     billing.reset();
     QFile::remove(folder->data(dataFiles::billing(2003)));
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     EXPECT_FALSE(buildFiles(MonthCount::Covered, errors));
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list()[0].contains("qelvkz2003.mdb")) << errors.list()[0].toStdString();
