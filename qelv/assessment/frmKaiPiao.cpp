@@ -6,6 +6,7 @@
 
 #include "qelv/assessment/frmKaiPiao.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -18,7 +19,6 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -121,9 +121,9 @@ frmKaiPiao::frmKaiPiao(QWidget* owner)
     panels_[0]->setText(QStringLiteral("状态"));
     clock_ = new QTimer(this);
     connect(clock_, &QTimer::timeout, this,
-            [this] { panels_[4]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm"))); });
+            [this] { panels_[4]->setText(calendar::now().toString(QStringLiteral("HH:mm"))); });
     clock_->start(1000);
-    panels_[4]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    panels_[4]->setText(calendar::now().toString(QStringLiteral("HH:mm")));
 
     for (auto [b, slot] :
          {std::pair{Command1, &frmKaiPiao::Command1_Click}, std::pair{Command2, &frmKaiPiao::Command2_Click},

@@ -1,5 +1,6 @@
 #include "qelv/notices/frmCSTZ.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
 #include "platform/ui/controls.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -75,7 +75,7 @@ frmCSTZ::frmCSTZ(QWidget* owner)
 
     sbStatusBar = statusPanels::make(this, 7380, 11400, panels, 2);
     clock_ = new QTimer(this);
-    const auto tick = [this] { panels[4]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); };
+    const auto tick = [this] { panels[4]->setText(calendar::now().toString(QStringLiteral("HH:mm:ss"))); };
     connect(clock_, &QTimer::timeout, this, tick);
     tick();
     clock_->start(1000);
