@@ -125,7 +125,6 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
             const ListedInvoice& row = list[i];
             if (!walk.next(row.enterprise, !onlyTicked || row.ticked))
                 continue;
-            result.handled = walk.taken();
             auto enterprise = dw.openRecordset(
                 QStringLiteral("select ZhangHao, WeiTuoXieYiHao, KaiHuYingHang from dw where DanWeiBianHao = ?"),
                 {row.enterprise}, db::LockType::ReadOnly);
@@ -169,6 +168,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
             }
             requests << p;
         }
+        result.handled = walk.taken();
     }
 
     pm22::Exchange exchange;

@@ -327,7 +327,8 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
 {
     if (mListCount <= 0)
         return;
-    // The invoice numbers as the list shows them now, changed ones included.
+    // The invoice numbers as the list shows them now, changed ones included; a row's later columns
+    // start at InvoiceNumber.
     QList<collection::ListedInvoice> list;
     for (const enterpriseList::Listed& row : enterpriseList::listed(ListView1, mListCount))
         list << collection::ListedInvoice{row.number, row.name, row.more.value(InvoiceNumber - 2),
