@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
+#include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
@@ -149,9 +150,11 @@ QString digest()
 double ourBuild()
 {
     return bench::timedMs([] {
-        statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered, [](const QString& e) {
-            std::fprintf(stderr, "%s\n", e.toUtf8().constData());
-        });
+        try {
+            statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", platform::describe(e).toUtf8().constData());
+        }
     });
 }
 

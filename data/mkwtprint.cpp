@@ -6,6 +6,7 @@
 #include "qelv/domain/data_files.h"
 
 #include "platform/db/connection.h"
+#include "platform/error/error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,9 +38,12 @@ int main(int argc, char** argv)
     bool built = false;
     {
         db::Connection layout(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-        built = collection::RebuildCollectionPrintTables(
-            layout, QDate(2000, 1, 1), [](const QString&) { return false; },
-            [](const QString& why) { std::fprintf(stderr, "qelv-mkwtprint: %s\n", qPrintable(why)); });
+        try {
+            built = collection::RebuildCollectionPrintTables(layout, QDate(2000, 1, 1),
+                                                             [](const QString&) { return false; });
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "qelv-mkwtprint: %s\n", qPrintable(platform::describe(e)));
+        }
     }
     if (!built)
         return 1;

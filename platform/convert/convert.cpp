@@ -301,11 +301,6 @@ std::int16_t toInt16(const QString& text)
 {
     return toInt16(toDouble(text));
 }
-std::int32_t toInt32(const QString& text)
-{
-    return toInt32(toDouble(text));
-}
-
 Currency toCurrency(double value)
 {
     return Currency::fromDouble(value);
@@ -490,11 +485,6 @@ QString formatLongDate(const QDate& date)
 QString formatShortDate(const QDate& date)
 {
     return date.isValid() ? QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day()) : QString();
-}
-
-QString monthSuffix(const QDate& date)
-{
-    return QStringLiteral("%1_%2").arg(date.year()).arg(date.month());
 }
 
 // --- formats by name -------------------------------------------------------------------------------

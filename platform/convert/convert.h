@@ -43,9 +43,8 @@ QString formatYen(double value, int decimals);
 // CInt / CLng: halves to even, range checked; throw Error ("溢出") outside 16 / 32 bits.
 std::int16_t toInt16(double value);
 std::int32_t toInt32(double value);
-// The same from text (numeric text only, surrounding blanks allowed); throw Error on non-numeric text.
+// The same from text (numeric text only, surrounding blanks allowed); throws Error on non-numeric text.
 std::int16_t toInt16(const QString& text);
-std::int32_t toInt32(const QString& text);
 // CCur: to ten-thousandths, halves to even.
 Currency toCurrency(double value);
 // Int(): floor.
@@ -85,8 +84,6 @@ QString formatYearMonthCn(const QDate& date);
 // "2003-5-9" (no zero padding); the empty text for an invalid date.
 QString formatLongDate(const QDate& date);
 QString formatShortDate(const QDate& date);
-// "<year>_<month>" with the month not zero-padded: May 2003 -> "2003_5".
-QString monthSuffix(const QDate& date);
 
 // --- formats by name -----------------------------------------------------------------------------
 // A value shown by a format text as a report control or grid column names it: "0.00", "0.00%",

@@ -185,10 +185,6 @@ bool Recordset::isUpdatable() const
 {
     return d->updatable;
 }
-QString Recordset::sql() const
-{
-    return d->sql;
-}
 
 void Recordset::connectNotify(const QMetaMethod& signal)
 {

@@ -67,7 +67,6 @@ public:
     // True for a query on one table (no join, grouping, DISTINCT, aggregate or compound) opened with
     // a lock other than ReadOnly; fields that are expressions stay read-only even then.
     bool isUpdatable() const;
-    QString sql() const;
     // Emits moveComplete for the current row. The recordset is on its first row when it is returned by
     // openRecordset, before anyone could connect to its signals; a window that connects afterwards
     // calls this once to run its handler for that first row.

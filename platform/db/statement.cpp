@@ -261,11 +261,6 @@ void Statement::bind(const QVariant* params, int count)
     bindAll(count, [params](int i) { return Param{&params[i], {}}; });
 }
 
-void Statement::bind(const QVariant* const* params, int count)
-{
-    bindAll(count, [params](int i) { return Param{params[i], {}}; });
-}
-
 void Statement::bind(const Param* params, int count)
 {
     bindAll(count, [params](int i) -> const Param& { return params[i]; });

@@ -28,8 +28,6 @@ public:
 
     void bind(const QVariantList& params);
     void bind(const QVariant* params, int count);
-    // The same, each parameter where it already is (no copy of the values).
-    void bind(const QVariant* const* params, int count);
     // A parameter given as a value, or (value null) already in the form SQLite stores it.
     struct Param {
         const QVariant* value = nullptr;

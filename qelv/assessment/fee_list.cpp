@@ -134,7 +134,7 @@ Built BuildPrintData(const QDate& month)
 report::Document render(const QDate& month)
 {
     DataEnv::Loaded env(month);
-    const std::unique_ptr<report::RowSource> rows = env->command(QStringLiteral("Command4"));
+    const std::unique_ptr<report::RowSource> rows = env->Command4.rows();
     frmDataForm form;
     report::Control& heading = form.control(QStringLiteral("PageHeader"), QStringLiteral("Label1"));
     heading.caption = convert::formatYearMonthCn(month) + heading.caption;

@@ -238,7 +238,7 @@ void frmDWWRW::PickPollutantForRow()
         try {
             grdDataGrid->commitEdit();
             if (!pair_ || !grdDataGrid->recordsetModel())
-                throw db::Error(QString::fromUtf8(db::messages::noCurrentRecord));
+                throw platform::Refusal(QString::fromUtf8(db::messages::noCurrentRecord));
             rs = &pair_->child();
             if (rs->isEOF())
                 pair_->addChild();
@@ -321,7 +321,7 @@ void frmDWWRW::Command3_Click()
     try {
         writePendingAssignment();
         if (!conn_ || !wrwConn_)
-            throw db::Error(QString::fromUtf8(db::messages::closed));
+            throw platform::Refusal(QString::fromUtf8(db::messages::closed));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }

@@ -2,7 +2,8 @@
 // The monthly workbench "排污数据录入": the enterprises with their assignments of pollutants and
 // outlets, the current assignment's discharge figures of the operating month with its fee computed
 // from the pollutant's formula, the enterprise's billing-control row of the year, and the commands
-// that make the month's discharge-data file.
+// that make the month's discharge-data file. One class, its code in frmKaiPiao.cpp and the
+// workbench_*.cpp files, one idea each.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/related_recordsets.h"

@@ -1,6 +1,5 @@
 #include "qelv/assessment/frmWRWDYXG.h"
 
-#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/settings/settings.h"
@@ -218,7 +217,7 @@ void frmWRWDYXG::Command9_Click()
             // leave the tokens it saved under the new number behind, without a pollutant.
             if (conn_.scalar(QStringLiteral("Select count(*) from wrw where WuRanWuBianHao=?"), {remembered_})
                     .toInt() == 0)
-                throw db::Error(
+                throw platform::Refusal(
                     QStringLiteral("污染物“%1”已在另一个窗口中修改，请关闭本窗口后重新打开。").arg(remembered_));
             conn_.execute(QStringLiteral("Delete from wrwgs where WuRanWuBianHao=?"), {remembered_});
             GSRS_->setValue(QStringLiteral("WuRanWuBianHao"), number);

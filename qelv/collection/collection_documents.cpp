@@ -8,6 +8,7 @@
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
 #include "qelv/domain/lookup_indexes.h"
 
 #include <QSet>
@@ -71,10 +72,9 @@ QString closingMessage(const RunResult& result)
     return text;
 }
 
-DocumentGenerator::DocumentGenerator(RunState state, RunCallbacks callbacks, ErrorSink errors)
+DocumentGenerator::DocumentGenerator(RunState state, RunCallbacks callbacks)
     : state_(std::move(state)),
-      callbacks_(std::move(callbacks)),
-      errors_(std::move(errors))
+      callbacks_(std::move(callbacks))
 {
 }
 
@@ -83,21 +83,15 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
     RunResult result;
     if (list.isEmpty())
         return result;
-    const auto tell = [this](const QString& description) {
-        if (errors_)
-            errors_(description);
-    };
-    if (pm22::Exchange::busy()) {
-        tell(pm22::Exchange::busyText());
-        return result;
-    }
+    if (pm22::Exchange::busy())
+        throw pm22::Error(pm22::Exchange::busyText());
 
     QList<Prepared> requests;
     const QString printFile = dataFiles::monthCollections(state_.workMonth);
     const QString passwordColumn = QStringLiteral("委托密码"); // the last of documentColumns()
     int passwordLimit = 0; // characters the document's password takes; 0: no limit
     std::unique_ptr<db::Connection> print;
-    try {
+    { // every request read and checked, with the register and the billing file let go of afterwards
         db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         print = std::make_unique<db::Connection>(db::DataFile{printFile});
         db::Connection billing(db::DataFile{dataFiles::billing(state_.workMonth.year())});
@@ -125,11 +119,13 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
         const QString invoiceColumns =
             QStringLiteral("select %1 from KPKZK where DanWeiBianHao = ?")
                 .arg(db::quoteIdentifier(billingColumns::Month(state_.workMonth.month()).amountInCapitals()));
+        // PM22 is asked once everything is ready: the walk only picks the rows and counts them, and the
+        // progress is told as each is asked.
+        generationRun::ListWalk walk(list.size(), {});
         for (int i = 0; i < list.size(); ++i) {
             const ListedInvoice& row = list[i];
-            if (onlyTicked && !row.ticked)
+            if (!walk.next(row.enterprise, !onlyTicked || row.ticked))
                 continue;
-            ++result.handled;
             auto enterprise = dw.openRecordset(
                 QStringLiteral("select ZhangHao, WeiTuoXieYiHao, KaiHuYingHang from dw where DanWeiBianHao = ?"),
                 {row.enterprise}, db::LockType::ReadOnly);
@@ -144,7 +140,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
             }
             Prepared p;
             p.row = i;
-            p.running = result.handled;
+            p.running = walk.taken();
             p.enterprise = row.enterprise;
             p.name = row.name;
             try {
@@ -173,18 +169,14 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
             }
             requests << p;
         }
-    } catch (const std::exception& e) {
-        tell(platform::describe(e));
-        return result;
+        result.handled = walk.taken();
     }
 
     pm22::Exchange exchange;
-    if (!requests.isEmpty() && exchange.program().isEmpty()) {
-        tell(pm22::Exchange::notFoundText());
-        return result;
-    }
+    if (!requests.isEmpty() && exchange.program().isEmpty())
+        throw pm22::Error(pm22::Exchange::notFoundText());
 
-    try {
+    { // only now the month's documents go
         print->execute(QStringLiteral("Delete from WTDW"));
         QStringList quoted, marks;
         for (const QString& c : documentColumns()) {
@@ -215,9 +207,6 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
             if (callbacks_.password)
                 callbacks_.password(p.row, answer.password);
         }
-    } catch (const std::exception& e) {
-        tell(platform::describe(e));
-        return result;
     }
     // The rows skipped at the start are named in list order with the others.
     std::stable_sort(result.missed.begin(), result.missed.end(),

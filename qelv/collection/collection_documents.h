@@ -9,7 +9,6 @@
 // enterprise; an enterprise that gets no password (PM22 failed or gave none, or gave one the document
 // cannot carry: with a NUL in it, or longer than the document's password column) gets no document and
 // is named when the run ends, and so is one that is no longer in the register or the year's billing file.
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/session.h"
 
 #include <QDate>
@@ -46,7 +45,7 @@ struct Missed {
 };
 
 struct RunResult {
-    bool completed = false; // false: the run stopped (the sink was told why) or had nothing to do
+    bool completed = false; // false: the list was empty, and nothing was done
     int handled = 0; // the rows taken (every row, or the ticked ones)
     int documents = 0; // the WTDW rows written
     QList<Missed> missed;
@@ -71,17 +70,18 @@ struct RunCallbacks {
 
 class DocumentGenerator {
 public:
-    DocumentGenerator(RunState state, RunCallbacks callbacks, ErrorSink errors);
+    DocumentGenerator(RunState state, RunCallbacks callbacks);
 
     // Runs over the list (every row, or only the ticked ones). An empty list does nothing at all. A run
-    // that cannot begin or that stops tells the sink why and returns with completed false; the
-    // documents written until a stop stay.
+    // that cannot begin throws (pm22::Error while another exchange waits for PM22 or without
+    // pm22.exe, the reason a request cannot be written, a print file that cannot take the documents,
+    // what the files throw), and the month's documents stay as they were; a run that stops on the way
+    // throws what stopped it, and the documents written until then stay.
     RunResult run(const QList<ListedInvoice>& list, bool onlyTicked);
 
 private:
     RunState state_;
     RunCallbacks callbacks_;
-    ErrorSink errors_;
 };
 
 } // namespace collection

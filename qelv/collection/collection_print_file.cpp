@@ -74,15 +74,18 @@ QList<db::ColumnDef> collectionColumns(const QList<CollectionField>& fields)
 }
 
 bool RebuildCollectionPrintTables(db::Connection& layoutFile, const QDate& workMonth,
-                                  const printFiles::Confirm& confirmReplace, const ErrorSink& errors)
+                                  const printFiles::Confirm& confirmReplace)
 {
+    QList<CollectionField> fields;
     try {
-        const QList<CollectionField> fields = readCollectionFields(layoutFile);
-        const QStringList problems = collectionFieldProblems(fields);
-        if (!problems.isEmpty()) {
-            errors(problems.join(QLatin1Char('\n')) + QString::fromUtf8(notBuilt));
-            return false;
-        }
+        fields = readCollectionFields(layoutFile);
+    } catch (const std::exception& e) {
+        throw printFiles::NotRebuilt(platform::describe(e) + QString::fromUtf8(notBuilt));
+    }
+    const QStringList problems = collectionFieldProblems(fields);
+    if (!problems.isEmpty())
+        throw platform::Refusal(problems.join(QLatin1Char('\n')) + QString::fromUtf8(notBuilt));
+    try {
         printFiles::Rebuild r;
         r.month = files::dataFile(dataFiles::monthCollections(workMonth));
         r.templ = dataPath(dataFiles::collectionTemplate);
@@ -95,8 +98,7 @@ bool RebuildCollectionPrintTables(db::Connection& layoutFile, const QDate& workM
         };
         return printFiles::rebuild(r, confirmReplace);
     } catch (const std::exception& e) {
-        errors(platform::describe(e) + QString::fromUtf8(notBuilt));
-        return false;
+        throw printFiles::NotRebuilt(platform::describe(e) + QString::fromUtf8(notBuilt));
     }
 }
 

@@ -5,7 +5,6 @@
 // of the layout file), named by the row's Name, in ID order. "标签" rows print fixed texts and add no
 // column.
 #include "platform/db/schema.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/print_file_rebuild.h"
 
 #include <QDate>
@@ -39,11 +38,12 @@ QList<db::ColumnDef> collectionColumns(const QList<CollectionField>& fields);
 // Makes WTDW anew from the layout's "字段" rows: the month's collection print file is replaced by a
 // file holding the new, empty WTDW, and the template by a copy of it. The fields are checked first;
 // when the month's file holds generated documents, `confirmReplace` is asked first and No keeps
-// everything. The table is built in a transient file that replaces the two files only once complete,
-// so a failure leaves the month's file and the template as they were; the reason goes to `errors`.
-// True when rebuilt.
+// everything. The table is built in a transient file that replaces the two files only once complete.
+// True when rebuilt, false when the operator said No. Fields that cannot make WTDW throw
+// platform::Refusal, a failure printFiles::NotRebuilt (the month's file and the template as they were);
+// either description ends in "委托单结构没有生成。".
 bool RebuildCollectionPrintTables(db::Connection& layoutFile, const QDate& workMonth,
-                                  const printFiles::Confirm& confirmReplace, const ErrorSink& errors);
+                                  const printFiles::Confirm& confirmReplace);
 
 // The question asked before generated collection documents are thrown away.
 extern const char* const replaceDocumentsQuestion;

@@ -214,7 +214,7 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
     printRun::Request request;
     request.paper = paperRequest(layout);
     request.check = [&] {
-        db::Connection& print = env().connection(QStringLiteral("Conn2"));
+        db::Connection& print = env().Conn2.open();
         const QString table = QStringLiteral("WTDW");
         if (!print.tableExists(table))
             throw report::Error(
@@ -247,7 +247,7 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
     request.render = [&] {
         WTForm form(nullptr);
         form.DataReport_Initialize(layout, singleSheets);
-        std::unique_ptr<report::RowSource> rows = env().command(QStringLiteral("Command3"));
+        std::unique_ptr<report::RowSource> rows = env().Command3.rows();
         return form.render(*rows);
     };
     request.showPrintDialog = false;

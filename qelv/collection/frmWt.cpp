@@ -1,6 +1,5 @@
 #include "qelv/collection/frmWt.h"
 
-#include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
@@ -12,7 +11,7 @@
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/collection/pm22_exchange.h"
-#include "qelv/core/error_sink.h"
+#include "qelv/core/enterprise_list.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
@@ -20,13 +19,13 @@
 #include "qelv/core/status_panels.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
 #include "qelv/domain/invoice_payment.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -37,7 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <limits>
+#include <optional>
 
 namespace {
 
@@ -140,15 +139,11 @@ frmWt::frmWt(QWidget* owner)
 
     buildToolbar();
     ListView1 = ui::control<QTreeWidget>(this, "ListView1", 60, 660, 14280, 2700);
-    ListView1->setColumnCount(5);
-    ListView1->setHeaderLabels({QStringLiteral("单位编号"), QStringLiteral("单位名称"), QStringLiteral("发票编号"),
-                                QStringLiteral("金额"), QStringLiteral("密码")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
+    enterpriseList::setUp(ListView1,
+                          {QStringLiteral("单位编号"), QStringLiteral("单位名称"), QStringLiteral("发票编号"),
+                           QStringLiteral("金额"), QStringLiteral("密码")},
+                          {1500, 5400, 1800, 1800, 3000});
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = {1500, 5400, 1800, 1800, 3000};
-    for (int i = 0; i < 5; ++i)
-        ListView1->header()->resizeSection(i, ui::px(widths[i]));
     buildBrowser();
 
     ProgressBar1 = ui::control<QProgressBar>(this, "ProgressBar1", 60, 9720, 14280, 255);
@@ -264,27 +259,14 @@ void frmWt::loadList()
         QStringLiteral("select DanWeiBianHao, DanWeiQuangCheng from dw where WeiTuoXieYiHao is not null and "
                        "WeiTuoXieYiHao <> '' and ZhangHao is not null and ZhangHao <> '' order by DanWeiBianHao"),
         {}, db::LockType::ReadOnly);
-    ListView1->clear();
-    mListCount = 0;
-    QList<QTreeWidgetItem*> items;
+    QList<enterpriseList::Row> rows;
     for (; !dw->isEOF(); dw->moveNext()) {
         const QString key = dw->value(0).toString();
         const auto found = invoices.constFind(key);
-        if (found == invoices.constEnd())
-            continue;
-        if (mListCount == std::numeric_limits<std::int16_t>::max())
-            throw convert::Error(QStringLiteral("溢出：列出的单位多于 32767 个"));
-        ++mListCount;
-        auto* item = new QTreeWidgetItem;
-        item->setText(Enterprise, key);
-        item->setText(Name, dw->value(1).toString());
-        item->setText(InvoiceNumber, found->first);
-        item->setText(Amount, found->second);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Enterprise, Qt::Unchecked);
-        items << item;
+        if (found != invoices.constEnd())
+            rows << enterpriseList::Row{key, dw->value(1).toString(), {found->first, found->second}};
     }
-    ListView1->addTopLevelItems(items);
+    mListCount = enterpriseList::fill(ListView1, rows);
 }
 
 bool frmWt::busy() const
@@ -346,12 +328,12 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
 {
     if (mListCount <= 0)
         return;
+    // The invoice numbers as the list shows them now, changed ones included; a row's later columns
+    // start at InvoiceNumber.
     QList<collection::ListedInvoice> list;
-    for (int i = 0; i < mListCount && i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        list << collection::ListedInvoice{item->text(Enterprise), item->text(Name), item->text(InvoiceNumber),
-                                          item->text(Amount), item->checkState(Enterprise) == Qt::Checked};
-    }
+    for (const enterpriseList::Listed& row : enterpriseList::listed(ListView1, mListCount))
+        list << collection::ListedInvoice{row.number, row.name, row.more.value(InvoiceNumber - 2),
+                                          row.more.value(Amount - 2), row.ticked};
 
     generating_ = true;
     Toolbar1->setEnabled(false);
@@ -363,8 +345,7 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
 
     collection::RunCallbacks callbacks;
     callbacks.progress = [this, &progress](int position, int count, int running) {
-        const float step = 100.0f / static_cast<float>(count);
-        ProgressBar1->setValue(static_cast<int>(static_cast<float>(position) * step));
+        ProgressBar1->setValue(generationRun::percent(position, count));
         ProgressBar1->repaint();
         progress->setText(QStringLiteral("正在生成委托 %1").arg(running));
     };
@@ -373,21 +354,29 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
         if (QTreeWidgetItem* item = ListView1->topLevelItem(row))
             item->setText(Password, password);
     };
-    collection::DocumentGenerator generator(
-        collection::RunState::of(session()), callbacks, [this](const QString& description) {
-            const bool notFound = description == pm22::Exchange::notFoundText();
-            ui::msgBox(description, ui::Buttons::Ok, notFound ? ui::Icon::Information : ui::Icon::None,
-                       QString::fromUtf8(ui::appTitle), this);
-        });
-    const collection::RunResult result = generator.run(list, onlyChecked);
+    collection::DocumentGenerator generator(collection::RunState::of(session()), callbacks);
+    collection::RunResult result;
+    std::optional<QString> failure;
+    try {
+        result = generator.run(list, onlyChecked);
+    } catch (const std::exception& e) {
+        failure = ui::describe(e);
+    }
 
     ProgressBar1->setVisible(false);
     progress->close();
     progress.reset();
     Toolbar1->setEnabled(true);
     generating_ = false;
-    if (result.completed)
+    if (failure) {
+        // Without pm22.exe the operator is told where it goes, as a notice rather than an error.
+        if (*failure == pm22::Exchange::notFoundText())
+            ui::inform(*failure, this);
+        else
+            ui::showError(*failure, this);
+    } else if (result.completed) {
         ui::inform(collection::closingMessage(result), this);
+    }
     raise();
     activateWindow();
 }

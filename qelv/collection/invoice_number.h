@@ -10,9 +10,9 @@
 namespace collection {
 
 // A number refused: not digits, too long, or another invoice's already.
-class NumberError : public platform::Error {
+class NumberError : public platform::Refusal {
 public:
-    using platform::Error::Error;
+    using platform::Refusal::Refusal;
 };
 
 // Why a typed number cannot be an invoice number: digits only, at most 8 of them (the width of the

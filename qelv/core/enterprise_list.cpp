@@ -34,7 +34,6 @@ std::int16_t fill(QTreeWidget* list, const QList<Row>& rows)
         for (int i = 0; i < row.more.size(); ++i)
             if (!row.more[i].isNull())
                 item->setText(2 + i, row.more[i]);
-        item->setData(0, Qt::UserRole, QStringLiteral("No%1").arg(count));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
         items << item;
@@ -43,18 +42,15 @@ std::int16_t fill(QTreeWidget* list, const QList<Row>& rows)
     return count;
 }
 
-QString rowKey(const QTreeWidget* list, int row)
-{
-    const QTreeWidgetItem* item = list->topLevelItem(row);
-    return item ? item->data(0, Qt::UserRole).toString() : QString();
-}
-
 QList<Listed> listed(const QTreeWidget* list, int count)
 {
     QList<Listed> out;
     for (int i = 0; i < count && i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = list->topLevelItem(i);
-        out << Listed{item->text(0), item->text(1), item->checkState(0) == Qt::Checked};
+        QStringList more;
+        for (int c = 2; c < list->columnCount(); ++c)
+            more << item->text(c);
+        out << Listed{item->text(0), item->text(1), item->checkState(0) == Qt::Checked, more};
     }
     return out;
 }

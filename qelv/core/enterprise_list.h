@@ -1,8 +1,8 @@
 #pragma once
-// The list of enterprises of the run windows (invoices, notices): one row an enterprise, its number as
-// the row's text and its full name and what the run adds in the columns after it, each row with a
-// check box, cleared at every load, that picks it for a run of the ticked ones, and the key "No" and
-// its position. The window keeps the count of rows its last load made; the runs walk that many.
+// The list of enterprises of the run windows (invoices, notices, collection documents): one row an
+// enterprise, its number as the row's text and its full name and what the run adds in the columns
+// after it, each row with a check box, cleared at every load, that picks it for a run of the ticked
+// ones. The window keeps the count of rows its last load made; the runs walk that many.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,13 +26,11 @@ struct Row {
 // window's count never disagree.
 std::int16_t fill(QTreeWidget* list, const QList<Row>& rows);
 
-// The key of a row ("No1" for the first), empty past the end.
-QString rowKey(const QTreeWidget* list, int row);
-
 struct Listed {
     QString number;
     QString name;
     bool ticked = false;
+    QStringList more = {}; // the columns after the name, as the list shows them now
 };
 
 // The first `count` rows, in list order, as a run takes them; rows the list no longer holds are left

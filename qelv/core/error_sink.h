@@ -1,8 +1,9 @@
 #pragma once
-// Where logic without a window reports its errors. A window passes the message-box sink; a batch run
-// over many enterprises passes a collecting sink and reports once at the end.
+// Where logic reports the failure of one item that it goes on past (a formula's group, an enterprise's
+// detail sheet, a printer's recorded paper), and where the print run, which holds its window while it
+// waits, reports its own; any other failure of logic without a window is thrown. A window passes the
+// message-box sink.
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,17 +12,3 @@ using ErrorSink = std::function<void(const QString& description)>;
 
 // Shows each error in a message box (OK only, the program's title), as the windows do.
 ErrorSink messageBoxSink(QWidget* owner = nullptr);
-
-// Keeps the errors in order.
-class CollectedErrors {
-public:
-    ErrorSink sink()
-    {
-        return [this](const QString& d) { list_ << d; };
-    }
-    const QStringList& list() const { return list_; }
-    bool empty() const { return list_.isEmpty(); }
-
-private:
-    QStringList list_;
-};

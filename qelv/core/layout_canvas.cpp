@@ -3,6 +3,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/data_grid.h"
@@ -158,7 +159,7 @@ void LayoutCanvas::placeBoxes(db::Recordset& rows, const QList<ui::GridColumn>& 
     for (; !rows.isEOF(); rows.moveNext()) {
         const QVariant idValue = rows.value(idField);
         if (idValue.isNull())
-            throw platform::Error(QStringLiteral("有一行没有“%1”，无法放置。").arg(captionOf(columns, idField)));
+            throw platform::Refusal(QStringLiteral("有一行没有“%1”，无法放置。").arg(captionOf(columns, idField)));
         const double idNumber = convert::toDouble(idValue);
         int id = -1;
         try {
@@ -166,17 +167,17 @@ void LayoutCanvas::placeBoxes(db::Recordset& rows, const QList<ui::GridColumn>& 
         } catch (const convert::Error&) {
         }
         if (id < 0 || id >= boxCount)
-            throw platform::Error(QStringLiteral("“%1”为 %2 的行无法放置：“%1”必须在 0 到 %3 之间。")
-                                      .arg(captionOf(columns, idField), convert::plainNumber(idNumber))
-                                      .arg(boxCount - 1));
+            throw platform::Refusal(QStringLiteral("“%1”为 %2 的行无法放置：“%1”必须在 0 到 %3 之间。")
+                                        .arg(captionOf(columns, idField), convert::plainNumber(idNumber))
+                                        .arg(boxCount - 1));
         auto required = [&](const char* name) {
             const QString field = QString::fromLatin1(name);
             const QVariant v = rows.value(field);
             if (v.isNull())
-                throw platform::Error(QStringLiteral("“%1”为 %2 的行没有“%3”，无法放置。")
-                                          .arg(captionOf(columns, idField))
-                                          .arg(id)
-                                          .arg(captionOf(columns, field)));
+                throw platform::Refusal(QStringLiteral("“%1”为 %2 的行没有“%3”，无法放置。")
+                                            .arg(captionOf(columns, idField))
+                                            .arg(id)
+                                            .arg(captionOf(columns, field)));
             return convert::toDouble(v);
         };
         QLineEdit* box = boxes_[id];
@@ -191,10 +192,10 @@ void LayoutCanvas::placeBoxes(db::Recordset& rows, const QList<ui::GridColumn>& 
         const double alignValue = required("Align");
         const int align = static_cast<int>(alignValue);
         if (alignValue != align || align < 0 || align > 2)
-            throw platform::Error(QStringLiteral("“%1”为 %2 的行的“%3”必须是 0、1 或 2。")
-                                      .arg(captionOf(columns, idField))
-                                      .arg(id)
-                                      .arg(captionOf(columns, QStringLiteral("Align"))));
+            throw platform::Refusal(QStringLiteral("“%1”为 %2 的行的“%3”必须是 0、1 或 2。")
+                                        .arg(captionOf(columns, idField))
+                                        .arg(id)
+                                        .arg(captionOf(columns, QStringLiteral("Align"))));
 
         const double asked = toTwips(height);
         ui::placeTwips(box, left, top, toTwips(convert::toDouble(rows.value(QStringLiteral("Width")))), asked);

@@ -1,5 +1,6 @@
 #include "qelv/core/layout_designer_form.h"
 
+#include "platform/error/error.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
@@ -81,7 +82,7 @@ void DesignerForm::showSavedPicture(const QString& defaultFile)
 void DesignerForm::requireOpen(bool open) const
 {
     if (!open)
-        throw db::Error(
+        throw platform::Refusal(
             QStringLiteral("%1 %2 没有打开。").arg(design_.layoutFile, QString::fromLatin1(dataFiles::printLayouts)));
 }
 
@@ -104,10 +105,8 @@ void DesignerForm::rebuildFromGrid(RebuildTables rebuild)
 {
     requireOpen(conn_ != nullptr);
     writeGridEdit(*DataGrid1, rs_.get());
-    rebuild(
-        *conn_, session().workMonth,
-        [this](const QString& question) { return ui::askYesNo(question, QString::fromUtf8(ui::appTitle), this); },
-        messageBoxSink(this));
+    rebuild(*conn_, session().workMonth,
+            [this](const QString& question) { return ui::askYesNo(question, QString::fromUtf8(ui::appTitle), this); });
 }
 
 void DesignerForm::Command3_Click()

@@ -7,7 +7,6 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/core/Form.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/core/layout_canvas.h"
 #include "qelv/domain/print_file_rebuild.h"
 
@@ -64,7 +63,7 @@ protected:
         std::array<int, 3> listColumns; // the grid columns List1, List2 and List3 fill
     };
     using RebuildTables = bool (*)(db::Connection& layoutFile, const QDate& workMonth,
-                                   const printFiles::Confirm& confirmReplace, const ErrorSink& errors);
+                                   const printFiles::Confirm& confirmReplace);
 
     DesignerForm(QWidget* owner, Design design);
 
@@ -81,13 +80,13 @@ protected:
     void showPaperRow(const QString& table, QLineEdit* gap);
     // The picture the setting names, by default `defaultFile` in the program folder's pic/.
     void showSavedPicture(const QString& defaultFile);
-    // Throws the message that the layout file is not open unless `open`.
+    // Refuses, saying that the layout file is not open, unless `open`.
     void requireOpen(bool open) const;
     // The boxes' numbers; std::nullopt, with the problem shown, when one is not what its rule asks.
     std::optional<QList<double>> readBoxes(const QList<NumberBox>& boxes);
     // Places the boxes by the rows as the grid shows them.
     void placeBoxes();
-    // Rebuilds the print tables from the rows as the grid shows them.
+    // Rebuilds the print tables from the rows as the grid shows them; throws what the rebuild throws.
     void rebuildFromGrid(RebuildTables rebuild);
 
     ui::RecordsetModel* model_;

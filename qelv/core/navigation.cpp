@@ -1,6 +1,7 @@
 #include "qelv/core/navigation.h"
 
 #include "platform/db/recordset.h"
+#include "platform/error/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 
@@ -118,7 +119,7 @@ void RecordBar::navigate(void (*move)(db::Recordset&))
     ui::showingErrors(window_, [&] {
         db::Recordset* rs = rows_();
         if (!rs)
-            throw db::Error(QString::fromUtf8(noRows_));
+            throw platform::Refusal(QString::fromUtf8(noRows_));
         move(*rs);
     });
 }

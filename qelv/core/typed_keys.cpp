@@ -32,7 +32,7 @@ void guardKeyColumns(ui::RecordsetModel& model)
         const QString caption = columns[column].caption.trimmed();
         const QString problem = blanksProblem(caption.isEmpty() ? columns[column].field : caption, text);
         if (!problem.isEmpty())
-            throw platform::Error(problem);
+            throw platform::Refusal(problem);
     });
 }
 

@@ -77,8 +77,6 @@ public:
     // Moves to the next row, the enterprise `number`, which the run takes or passes over as `taken`
     // says, and tells the progress callback. Returns `taken`.
     bool next(const QString& number, bool taken);
-    // The row moved to, from 1.
-    int position() const { return position_; }
     // The rows taken so far.
     int taken() const { return taken_; }
     // Past the last row: a failure from here on names no enterprise.

@@ -3,6 +3,8 @@
 // files): the new tables are made in a transient copy of the empty database, and only once it is
 // complete does it replace the month's file, which is then copied over the template. A failure on the
 // way leaves the month's file and the template as they were.
+#include "platform/error/error.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +15,13 @@ struct ColumnDef;
 } // namespace db
 
 namespace printFiles {
+
+// A rebuild that failed on the way: the month's file and the template are as they were. The description
+// says why, then that the structure was not made.
+class NotRebuilt : public platform::Error {
+public:
+    using platform::Error::Error;
+};
 
 // Asks the operator a Yes/No question; true for Yes.
 using Confirm = std::function<bool(const QString& question)>;

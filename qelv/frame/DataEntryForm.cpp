@@ -201,7 +201,7 @@ bool DataEntryForm::keepsKeyFrom(QObject*) const
 db::Recordset& DataEntryForm::rs() const
 {
     if (!adoPrimaryRS)
-        throw db::Error(QString::fromUtf8(db::messages::closed));
+        throw platform::Refusal(QString::fromUtf8(db::messages::closed));
     return *adoPrimaryRS;
 }
 

@@ -27,9 +27,9 @@ class Connection;
 namespace enterpriseRenumbering {
 
 // A renumbering refused before anything changed.
-class Refused : public platform::Error {
+class Refused : public platform::Refusal {
 public:
-    using platform::Error::Error;
+    using platform::Refusal::Refusal;
 };
 
 // A change decided and made in the register, the assignments and the ledger, and not yet in every

@@ -188,7 +188,7 @@ void frmDW::checkNumberChange(db::Recordset& r)
         return;
     const QString number = storedNumber(r);
     if (hasPollutants(number))
-        throw platform::Error(
+        throw platform::Refusal(
             QStringLiteral("单位“%1”已有单位污染物，不能在单位目录中修改编号，请用“修改单位编号”。").arg(number));
     numberBeforeEdit_ = {r.bookmark(), number};
 }
@@ -199,7 +199,7 @@ void frmDW::deleteCurrentRow(db::Recordset& r)
     if (r.absolutePosition() > 0 && r.editMode() != db::EditMode::Add) {
         const QString number = storedNumber(r);
         if (hasPollutants(number))
-            throw platform::Error(
+            throw platform::Refusal(
                 QStringLiteral("单位“%1”已有单位污染物，不能在单位目录中删除。要删除它的数据，请用“修改单位编号”。")
                     .arg(number));
     }

@@ -1,5 +1,6 @@
 #include "qelv/frame/frmMain.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 
@@ -249,7 +249,7 @@ void frmMain::buildStatusBar()
     panels[0]->setText(QStringLiteral("状态"));
     panels[1]->setProperty("key", QStringLiteral("User"));
     auto* clock = new QTimer(this);
-    auto tick = [this] { panels[4]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm"))); };
+    auto tick = [this] { panels[4]->setText(calendar::now().toString(QStringLiteral("HH:mm"))); };
     connect(clock, &QTimer::timeout, this, tick);
     clock->start(1000);
     tick();

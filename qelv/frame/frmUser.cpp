@@ -56,7 +56,7 @@ bool frmUser::commitControls()
     }
     // Worded as the table's own refusal of a required field.
     if (mbAddNewFlag && r->value(field).toString().isEmpty())
-        throw platform::Error(QStringLiteral("字段不能为空：字段“User.PassWord”必须有一个值。"));
+        throw platform::Refusal(QStringLiteral("字段不能为空：字段“User.PassWord”必须有一个值。"));
     return true;
 }
 
@@ -71,6 +71,6 @@ void frmUser::deleteCurrentRow(db::Recordset& r)
     // The table decides, not the recordset: a row added here and not yet written is no operator.
     const bool stored = r.absolutePosition() > 0 && r.editMode() != db::EditMode::Add;
     if (stored && conn_->scalar(QStringLiteral("select count(*) from [User]")).toInt() <= 1)
-        throw platform::Error(QStringLiteral("不能删除最后一个用户，否则将无人能够登录。"));
+        throw platform::Refusal(QStringLiteral("不能删除最后一个用户，否则将无人能够登录。"));
     r.deleteCurrent();
 }

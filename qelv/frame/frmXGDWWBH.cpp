@@ -110,7 +110,7 @@ void frmXGDWWBH::Form_Load()
 db::Recordset& frmXGDWWBH::rs() const
 {
     if (!adoPrimaryRS)
-        throw db::Error(QString::fromUtf8(db::messages::closed));
+        throw platform::Refusal(QString::fromUtf8(db::messages::closed));
     return *adoPrimaryRS;
 }
 

@@ -25,14 +25,14 @@ void refuseUnusable(const db::Recordset& r)
 {
     const QVariant days = r.value(QStringLiteral("QiShiTianShu"));
     if (days.isNull())
-        throw platform::Error(QStringLiteral("开始计算滞纳金的天数不能为空。设置没有保存。"));
+        throw platform::Refusal(QStringLiteral("开始计算滞纳金的天数不能为空。设置没有保存。"));
     if (convert::toDouble(days) < 0)
-        throw platform::Error(QStringLiteral("开始计算滞纳金的天数不能是负数。设置没有保存。"));
+        throw platform::Refusal(QStringLiteral("开始计算滞纳金的天数不能是负数。设置没有保存。"));
     const QVariant rate = r.value(QStringLiteral("BiLi"));
     if (rate.isNull())
-        throw platform::Error(QStringLiteral("征收比例不能为空。设置没有保存。"));
+        throw platform::Refusal(QStringLiteral("征收比例不能为空。设置没有保存。"));
     if (convert::toDouble(rate) < 0)
-        throw platform::Error(QStringLiteral("征收比例不能是负数。设置没有保存。"));
+        throw platform::Refusal(QStringLiteral("征收比例不能是负数。设置没有保存。"));
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void frmZNJ::Form_Unload()
 {
     try {
         if (!rs_)
-            throw db::Error(QString::fromUtf8(db::messages::closed));
+            throw platform::Refusal(QString::fromUtf8(db::messages::closed));
         db::Recordset& r = *rs_;
         try {
             binding_.commit();

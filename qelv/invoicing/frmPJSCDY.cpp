@@ -175,8 +175,12 @@ double frmPJSCDY::buildPreview()
 
 void frmPJSCDY::Form_Load()
 {
-    if (!invoicing::EnsureMonthFile(session().workMonth, messageBoxSink(this)))
+    try {
+        invoicing::EnsureMonthFile(session().workMonth);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
         return;
+    }
     if (!files::exists(files::dataFile(dataFiles::billing(session().workMonth.year())))) {
         ui::inform(QStringLiteral("没有数据!"), this);
         return;
@@ -199,11 +203,6 @@ void frmPJSCDY::LoadDueEnterprises(const invoicing::ListCondition& filter)
          invoicing::dueEnterprises(enterprises, billing, session().workMonth.month(), filter))
         rows << enterpriseList::Row{d.number, d.name, {d.invoiceNumber.toString()}};
     ListedCount = enterpriseList::fill(ListView1, rows);
-}
-
-QString frmPJSCDY::rowKey(int row) const
-{
-    return enterpriseList::rowKey(ListView1, row);
 }
 
 void frmPJSCDY::ApplyListFilter()
@@ -357,7 +356,7 @@ void frmPJSCDY::printInvoices(bool singleSheets)
         DataEnv::Loaded env(state.workMonth);
         invoicing::FPForm report;
         report.DataReport_Initialize(singleSheets);
-        return report.renderInvoices(env->connection(QStringLiteral("Conn")), enterprises);
+        return report.renderInvoices(env->Conn.open(), enterprises);
     };
     request.record = [&records] { records->write(); };
     request.commit = [&records] {

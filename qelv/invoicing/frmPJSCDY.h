@@ -49,8 +49,6 @@ public:
     void PrintInvoicesContinuous();
     void PrintInvoicesNonContinuous();
 
-    // The key of a list row ("No1" for the first), empty past the end.
-    QString rowKey(int row) const;
     // The preview's invoices; null before "显示发票".
     db::Recordset* adoPrimaryRS() const { return preview_ ? &preview_->parent() : nullptr; }
 

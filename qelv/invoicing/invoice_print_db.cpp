@@ -16,6 +16,8 @@ const char* const replaceGeneratedQuestion =
 
 namespace {
 
+const char* const notBuilt = "\n发票结构没有生成。";
+
 using printFiles::dataPath;
 using printFiles::textColumn;
 
@@ -27,17 +29,11 @@ void appendFields(QList<db::ColumnDef>& columns, const QList<LayoutField>& field
 
 } // namespace
 
-bool EnsureMonthFile(const QDate& workMonth, const ErrorSink& errors)
+void EnsureMonthFile(const QDate& workMonth)
 {
-    try {
-        const QString month = files::dataFile(dataFiles::monthInvoices(workMonth));
-        if (!files::exists(month))
-            files::copy(dataPath(dataFiles::invoiceTemplate), month);
-        return true;
-    } catch (const std::exception& e) {
-        errors(platform::describe(e));
-        return false;
-    }
+    const QString month = files::dataFile(dataFiles::monthInvoices(workMonth));
+    if (!files::exists(month))
+        files::copy(dataPath(dataFiles::invoiceTemplate), month);
 }
 
 QList<db::ColumnDef> headerColumns(const InvoiceLayout& layout)
@@ -57,17 +53,19 @@ QList<db::ColumnDef> lineColumns(const InvoiceLayout& layout)
     return columns;
 }
 
-bool RebuildPrintTables(db::Connection& layoutFile, const QDate& workMonth, const Confirm& confirmReplace,
-                        const ErrorSink& errors)
+bool RebuildPrintTables(db::Connection& layoutFile, const QDate& workMonth, const Confirm& confirmReplace)
 {
+    InvoiceLayout layout;
+    QStringList problems;
     try {
-        InvoiceLayout layout;
         layout.fields = InvoiceLayout::readFields(layoutFile);
-        const QStringList problems = layoutProblems(layout, LayoutUse::PrintTables);
-        if (!problems.isEmpty()) {
-            errors(problems.join(QLatin1Char('\n')) + QStringLiteral("\n发票结构没有生成。"));
-            return false;
-        }
+        problems = layoutProblems(layout, LayoutUse::PrintTables);
+    } catch (const std::exception& e) {
+        throw printFiles::NotRebuilt(platform::describe(e) + QString::fromUtf8(notBuilt));
+    }
+    if (!problems.isEmpty())
+        throw platform::Refusal(problems.join(QLatin1Char('\n')) + QString::fromUtf8(notBuilt));
+    try {
         printFiles::Rebuild r;
         r.month = files::dataFile(dataFiles::monthInvoices(workMonth));
         r.templ = dataPath(dataFiles::invoiceTemplate);
@@ -81,8 +79,7 @@ bool RebuildPrintTables(db::Connection& layoutFile, const QDate& workMonth, cons
         };
         return printFiles::rebuild(r, confirmReplace);
     } catch (const std::exception& e) {
-        errors(platform::describe(e) + QStringLiteral("\n发票结构没有生成。"));
-        return false;
+        throw printFiles::NotRebuilt(platform::describe(e) + QString::fromUtf8(notBuilt));
     }
 }
 

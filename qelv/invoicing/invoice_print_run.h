@@ -30,9 +30,9 @@ std::optional<std::int64_t> invoiceNumber(const QString& typed);
 QString invoiceNumberRefusal(const QString& typed);
 
 // A run that cannot go ahead, with every reason found; nothing was written.
-class PrintRefused : public platform::Error {
+class PrintRefused : public platform::Refusal {
 public:
-    using platform::Error::Error;
+    using platform::Refusal::Refusal;
 };
 
 struct NumberedInvoice {

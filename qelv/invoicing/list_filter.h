@@ -38,9 +38,9 @@ QStringList filterOperators(); // " = ", " <> ", " > ", " >= ", " < ", " <= ", "
 QStringList filterConjunctions(); // " AND ", " OR "
 
 // Thrown for an operator or conjunction that is none of the items; the description says which.
-class FilterInputError : public platform::Error {
+class FilterInputError : public platform::Refusal {
 public:
-    using platform::Error::Error;
+    using platform::Refusal::Refusal;
 };
 
 // The condition of both rows for the operating month `month` (1 to 12, naming M<month>P). A row whose

@@ -6,7 +6,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/notices/frmCXTJ.h"
 #include "qelv/notices/statistics_condition.h"
@@ -77,16 +76,14 @@ frmBaoBiao::frmBaoBiao(QWidget* owner)
 
 frmBaoBiao::~frmBaoBiao() = default;
 
-db::Recordset* frmBaoBiao::gridRows() const
-{
-    return grid_->rows();
-}
-
 void frmBaoBiao::Command1_Click()
 {
-    if (statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Covered,
-                                         messageBoxSink(this)))
+    try {
+        statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Covered);
         Command2->setEnabled(true);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
+    }
 }
 
 void frmBaoBiao::Command2_Click()

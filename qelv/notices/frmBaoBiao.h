@@ -9,10 +9,6 @@
 
 class QPushButton;
 
-namespace db {
-class Recordset;
-} // namespace db
-
 namespace ui {
 class DataGrid;
 } // namespace ui
@@ -38,8 +34,6 @@ public:
 
     // The condition of the last query, in words, for the report's condition line.
     const QString& conditionText() const { return conditionText_; }
-    // The grid's rows; null before the first query.
-    db::Recordset* gridRows() const;
 
     ui::DataGrid* DataGrid1;
     QPushButton* Command1;

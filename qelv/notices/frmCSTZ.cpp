@@ -1,5 +1,6 @@
 #include "qelv/notices/frmCSTZ.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
 #include "platform/ui/controls.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -76,7 +76,7 @@ frmCSTZ::frmCSTZ(QWidget* owner)
 
     sbStatusBar = statusPanels::make(this, 7380, 11400, panels, 2);
     clock_ = new QTimer(this);
-    const auto tick = [this] { panels[4]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); };
+    const auto tick = [this] { panels[4]->setText(calendar::now().toString(QStringLiteral("HH:mm:ss"))); };
     connect(clock_, &QTimer::timeout, this, tick);
     tick();
     clock_->start(1000);
@@ -183,11 +183,6 @@ void frmCSTZ::loadList()
     ListedCount = enterpriseList::fill(ListView1, rows);
 }
 
-QString frmCSTZ::rowKey(int row) const
-{
-    return enterpriseList::rowKey(ListView1, row);
-}
-
 bool frmCSTZ::busy() const
 {
     return generating_ || printRun::running();
@@ -259,26 +254,15 @@ void frmCSTZ::GenerateNotices(bool selectedOnly)
                 progress->setText(QStringLiteral("正在生成通知 %1").arg(processed));
             },
             messageBoxSink(this));
-        generator.setDetailStep([this](std::int16_t& index) { BuildPollutantDetail(index); });
-        generator_ = &generator;
         const notices::RunResult result = generator.run(list, selectedOnly);
-        generator_ = nullptr;
         finish();
         ui::inform(notices::closingMessage(result), this);
     } catch (const std::exception& e) {
-        generator_ = nullptr;
         finish();
         ui::showError(e, this);
     }
     raise();
     activateWindow();
-}
-
-void frmCSTZ::BuildPollutantDetail(std::int16_t& index)
-{
-    const QTreeWidgetItem* item = ListView1->topLevelItem(index - 1);
-    if (generator_)
-        generator_->buildDetail(item ? item->text(0) : QString());
 }
 
 void frmCSTZ::unbindBrowser()

@@ -42,12 +42,7 @@ public:
     void ShowNotices();
     void PrintNotices();
     void PrintPollutantDetails();
-    // The detail sheet of the list row at `index` (1-based): the rows of its enterprise's discharge
-    // figures for the notice, built by the notice run under way.
-    void BuildPollutantDetail(std::int16_t& index);
 
-    // The key of a list row ("No1" for the first), empty past the end.
-    QString rowKey(int row) const;
     // The browser's notices; null before "显示通知".
     db::Recordset* adoPrimaryRS() const { return browser_ ? &browser_->parent() : nullptr; }
     // Whether a run or a print is under way.
@@ -79,7 +74,6 @@ private:
     void unbindBrowser();
 
     bool generating_ = false;
-    notices::NoticeGenerator* generator_ = nullptr; // while a run goes on
     QTimer* clock_;
     std::unique_ptr<db::Connection> browserConn_;
     std::unique_ptr<db::RelatedRecordsets> browser_;

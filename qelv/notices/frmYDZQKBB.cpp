@@ -6,7 +6,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/notices/payment_report.h"
 #include "qelv/notices/statistics_grid.h"
 #include "qelv/notices/statistics_tables.h"
@@ -91,11 +90,6 @@ frmYDZQKBB::frmYDZQKBB(QWidget* owner)
 
 frmYDZQKBB::~frmYDZQKBB() = default;
 
-db::Recordset* frmYDZQKBB::gridRows() const
-{
-    return grid_->rows();
-}
-
 void frmYDZQKBB::Form_Load()
 {
     RebuildStatisticsTable();
@@ -104,7 +98,11 @@ void frmYDZQKBB::Form_Load()
 void frmYDZQKBB::RebuildStatisticsTable()
 {
     // A build that fails is said; the window opens all the same and reads what tjktmp holds.
-    statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Billed, messageBoxSink(this));
+    try {
+        statistics::BuildStatisticsTable(session().workMonth.year(), statistics::MonthCount::Billed);
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
+    }
 }
 
 void frmYDZQKBB::Command1_Click()

@@ -13,10 +13,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace db {
-class Recordset;
-} // namespace db
-
 namespace ui {
 class DataGrid;
 } // namespace ui
@@ -38,9 +34,6 @@ public:
     // The query of the month typed.
     void Command1_Click();
     void Command2_Click();
-
-    // The grid's rows; null before the first query.
-    db::Recordset* gridRows() const;
 
     QLabel* Label1;
     QLineEdit* Text1;

@@ -93,12 +93,6 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         feeItems::Reader fees(files_.enterprises, files_.discharge, &records);
         PollutantDetail detail(files_.enterprises, files_.discharge, files_.print, files_.billing, state_.workMonth,
                                &records);
-        // The window's detail step builds through it while the run goes on, and no longer.
-        detail_ = &detail;
-        struct Running {
-            PollutantDetail*& detail;
-            ~Running() { detail = nullptr; }
-        } running{detail_};
         db::PreparedStatement register_(
             files_.enterprises, QStringLiteral("Select LowLever,DanWeiQuangCheng from dw where DanWeiBianHao=?"));
         db::PreparedStatement billing(
@@ -156,12 +150,7 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
                 writeLine(QStringLiteral("滞纳金"), lateFee);
             total += lateFee;
 
-            if (detailStep_) {
-                std::int16_t index = static_cast<std::int16_t>(walk.position());
-                detailStep_(index);
-            } else {
-                buildDetail(code);
-            }
+            buildDetail(detail, code);
 
             const QString capitals = AmountToChineseCapitals(total);
             if (total.units() > 0) {
@@ -192,11 +181,9 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
     return result;
 }
 
-void NoticeGenerator::buildDetail(const QString& number)
+void NoticeGenerator::buildDetail(PollutantDetail& detail, const QString& number)
 {
-    if (!detail_)
-        return;
-    detail_->build(number, [this, &number](const QString& why) {
+    detail.build(number, [this, &number](const QString& why) {
         if (detailErrors_)
             detailErrors_(why + QStringLiteral("\n（单位 %1 的排污明细）").arg(number));
     });

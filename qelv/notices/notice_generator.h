@@ -11,8 +11,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace notices {
@@ -66,26 +64,20 @@ public:
     // generated again carries the same late fees (see lateFeeMarks). Then every row and mark of the
     // run is written in one transaction, so a run that stops (GenerationError) leaves the tables empty
     // and marks nothing. Killed at any moment, the print file holds the earlier run whole, nothing, or
-    // this run whole.
+    // this run whole. Every enterprise processed gets its detail sheet in the same transaction, after
+    // its late fee and before its header; a sheet that fails goes to `detailErrors`, and the run goes
+    // on.
     RunResult run(const QList<ListedEnterprise>& list, bool selectedOnly);
 
-    // The window's step for the detail sheet of the list row at `index` (1-based), called once for
-    // every enterprise processed; it builds the sheet with buildDetail. Without one the run calls
-    // buildDetail itself.
-    using DetailStep = std::function<void(std::int16_t& index)>;
-    void setDetailStep(DetailStep step) { detailStep_ = std::move(step); }
-    // While a run goes on: appends the enterprise's detail rows in the run's transaction; a failure
-    // goes to `detailErrors` and the run goes on.
-    void buildDetail(const QString& number);
-
 private:
+    // Appends the enterprise's detail rows; a failure goes to `detailErrors_`.
+    void buildDetail(PollutantDetail& detail, const QString& number);
+
     RunFiles& files_;
     RunState state_;
     NoticeTexts texts_;
     Progress progress_;
     ErrorSink detailErrors_;
-    DetailStep detailStep_;
-    PollutantDetail* detail_ = nullptr; // the run's, while it runs
 };
 
 // The closing message of a run: "共生成 n 张通知单！" with n the enterprises processed.

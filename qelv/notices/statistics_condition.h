@@ -29,9 +29,9 @@ struct Condition {
 };
 
 // Input the condition cannot take; the description says which row and why.
-class ConditionInputError : public platform::Error {
+class ConditionInputError : public platform::Refusal {
 public:
-    using platform::Error::Error;
+    using platform::Refusal::Refusal;
 };
 
 // Row 1, then for each conjunction box in turn (the ones before rows 2, 3 and 4) while it is not empty,

@@ -29,8 +29,6 @@ public:
     ~StatisticsGrid();
 
     ui::DataGrid* grid() const { return grid_; }
-    // The rows shown; null before the first query.
-    db::Recordset* rows() const { return rows_.get(); }
 
     using Query = std::function<std::unique_ptr<db::Recordset>(db::Connection&)>;
     // Opens the year's billing file and shows the rows query gives there; throws what either throws.

@@ -18,7 +18,7 @@ QString reportTitle(const QString& orgName, const QDate& workMonth)
 report::Document renderReport(const Session& session, const QString& conditionText)
 {
     DataEnv::Loaded env(session.workMonth);
-    const std::unique_ptr<report::RowSource> rows = env->command(QStringLiteral("Command6"));
+    const std::unique_ptr<report::RowSource> rows = env->Command6.rows();
     frmBB form;
     form.control(QStringLiteral("ReportHeader"), QStringLiteral("lBiaoTou")).caption =
         reportTitle(session.orgName, session.workMonth);

@@ -4,7 +4,6 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
-#include "platform/error/error.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 
@@ -106,18 +105,11 @@ void build(db::Connection& billing, db::Connection& enterprises, MonthCount coun
     });
 }
 
-bool BuildStatisticsTable(int year, MonthCount count, const ErrorSink& errors)
+void BuildStatisticsTable(int year, MonthCount count)
 {
-    try {
-        db::Connection billing(db::DataFile{dataFiles::billing(year)});
-        db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-        build(billing, enterprises, count);
-        return true;
-    } catch (const std::exception& e) {
-        if (errors)
-            errors(platform::describe(e));
-        return false;
-    }
+    db::Connection billing(db::DataFile{dataFiles::billing(year)});
+    db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
+    build(billing, enterprises, count);
 }
 
 std::unique_ptr<db::Recordset> query(db::Connection& billing, const QString& conditionSql)

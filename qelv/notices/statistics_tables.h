@@ -3,8 +3,6 @@
 // with each enterprise's name, industry type and squad from the register and with two year totals, and
 // tjk, the rows of tjktmp that matched the last statistics query. No widget: the statistics window and
 // the monthly payment report call the build, the statistics window the query.
-#include "qelv/core/error_sink.h"
-
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,8 +33,8 @@ QStringList statisticsColumns();
 // tables gets them, as the template has them. Throws what the files throw.
 void build(db::Connection& billing, db::Connection& enterprises, MonthCount count);
 
-// The build over the year's billing file and the register; an error goes to `errors` and gives false.
-bool BuildStatisticsTable(int year, MonthCount count, const ErrorSink& errors);
+// The build over the year's billing file and the register; throws what the files throw.
+void BuildStatisticsTable(int year, MonthCount count);
 
 // The query of the statistics window: tjk emptied and filled with the rows of tjktmp that match the
 // condition, and those rows read for the grid, all in one transaction: when the database refuses the

@@ -3,7 +3,7 @@
 #include "qelv/assessment/fee_list.h"
 #include "qelv/core/Module1.h"
 
-#include "platform/convert/convert.h"
+#include "platform/calendar/calendar.h"
 #include "platform/db/error.h"
 #include "qelv/core/data_env.h"
 #include "tests/assessment/fee_list_fixture.h"
@@ -163,6 +163,7 @@ int count(const report::Page& page, const QString& text)
 
 TEST_F(FeeListReport, PageModelOverTwoPages)
 {
+    const calendar::Fixed clock(QDateTime(QDate(2003, 6, 18), QTime(9, 30)));
     enterprise("0012", "甲化工厂");
     for (int i = 0; i < 50; ++i)
         line("0012", QStringLiteral("化学需氧量"), QStringLiteral("A:12.5,B:0 (5月)"), "1234.5", "1234.5");
@@ -248,7 +249,7 @@ TEST_F(FeeListReport, PageModelOverTwoPages)
     EXPECT_GT(longText->box.height(), 165);
 
     // Page numbers and the date of printing at the foot of each page.
-    const QString printed = convert::formatLongDate(QDate::currentDate()) + QStringLiteral("打印");
+    const QString printed = QStringLiteral("2003年6月18日打印");
     const double foot = 11906 - 500 - 345 + 85;
     for (int p = 0; p < 2; ++p) {
         const report::Page& page = doc.pages[p];

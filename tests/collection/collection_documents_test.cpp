@@ -7,7 +7,6 @@
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/data_files.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -398,15 +397,14 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
                                                 {"003", "丙厂", "125", "10", true}};
     QStringList progress;
     int afterProgram = 0;
-    CollectedErrors errors;
     collection::RunCallbacks callbacks;
     callbacks.progress = [&progress](int position, int count, int running) {
         progress << QStringLiteral("%1/%2 %3").arg(position).arg(count).arg(running);
     };
     callbacks.afterProgram = [&afterProgram] { ++afterProgram; };
-    collection::DocumentGenerator generator(collection::RunState::of(Module1::session()), callbacks, errors.sink());
-    const collection::RunResult result = generator.run(list, true);
-    EXPECT_TRUE(errors.empty()) << errors.list().join('\n').toStdString();
+    collection::DocumentGenerator generator(collection::RunState::of(Module1::session()), callbacks);
+    collection::RunResult result;
+    EXPECT_NO_THROW(result = generator.run(list, true));
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.handled, 2);
     EXPECT_EQ(result.documents, 2);
@@ -414,11 +412,10 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
     EXPECT_EQ(afterProgram, 2);
 
     // An empty list does nothing at all.
-    CollectedErrors none;
-    const collection::RunResult empty =
-        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, none.sink()).run({}, false);
+    collection::RunResult empty;
+    EXPECT_NO_THROW(empty =
+                        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run({}, false));
     EXPECT_FALSE(empty.completed);
-    EXPECT_TRUE(none.empty());
     EXPECT_EQ(documents().size(), 2u);
 }
 

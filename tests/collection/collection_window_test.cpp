@@ -161,6 +161,11 @@ TEST_F(CollectionWindow, ANewInvoiceNumberChangesTheBillingRowAndTheLedgerRowTog
     ASSERT_EQ(documents().size(), 2u);
     EXPECT_EQ(documents()[0].at("委托号码"), "123") << "the documents keep the old number until generated again";
     EXPECT_EQ(w.mListCount, 2);
+    // Generated again, the document carries the number as the list shows it now.
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    ASSERT_EQ(documents().size(), 2u);
+    EXPECT_EQ(documents()[0].at("委托号码"), "1234");
+    EXPECT_EQ(documents()[1].at("委托号码"), "124");
 }
 
 struct RefusedCase {

@@ -144,11 +144,44 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"year_no_date", "20x4", "301", "", "", {"日期格式不正确：20x4-01-01"}, {}, "", ""}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.label); });
 
+// The payment date the calendar proposes is the clock's day, on either side of midnight.
+namespace {
+
+struct MidnightCase {
+    QDateTime at;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os)
+{
+    *os << c.at.toString(Qt::ISODate).toStdString();
+}
+
+} // namespace
+
+class DaoZhangAcrossMidnight : public DaoZhangTest, public ::testing::WithParamInterface<MidnightCase> { };
+
+TEST_P(DaoZhangAcrossMidnight, ProposesTheClocksDay)
+{
+    const calendar::Fixed at(GetParam().at);
+    frmDaoZhang w;
+    EXPECT_EQ(w.MonthView1->selectedDate(), GetParam().at.date());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, DaoZhangAcrossMidnight,
+                         ::testing::Values(MidnightCase{QDateTime(QDate(2003, 5, 31), QTime(23, 59, 59))},
+                                           MidnightCase{QDateTime(QDate(2003, 6, 1), QTime(0, 0, 0))},
+                                           MidnightCase{QDateTime(QDate(2003, 12, 31), QTime(23, 59, 59))},
+                                           MidnightCase{QDateTime(QDate(2004, 1, 1), QTime(0, 0, 0))}),
+                         [](const ::testing::TestParamInfo<MidnightCase>& info) {
+                             return info.param.at.toString(QStringLiteral("yyyyMMdd_hhmmss")).toStdString();
+                         });
+
 TEST_F(DaoZhangTest, TheGridHasSixColumnsOf1200TwipsWithButtonsOnThePaymentCells)
 {
+    const calendar::Fixed clock(QDateTime(QDate(2003, 6, 18), QTime(9, 30)));
     frmDaoZhang w;
     EXPECT_TRUE(w.MonthView1->isHidden());
-    EXPECT_EQ(w.MonthView1->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(w.MonthView1->selectedDate(), QDate(2003, 6, 18));
     findMarch301(w);
     ui::RecordsetModel* m = w.DataGrid1->recordsetModel();
     QStringList captions;

@@ -1,10 +1,11 @@
 // The collection print file: WTDW built from the layout's "字段" rows into the month's file and the
 // template, which only a complete build replaces.
 #include "platform/db/connection.h"
+#include "platform/error/error.h"
 #include "qelv/collection/collection_fields.h"
 #include "qelv/collection/collection_print_file.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/domain/data_files.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -52,17 +53,23 @@ protected:
     QString templ() const { return folder->data(QString::fromLatin1(dataFiles::collectionTemplate)); }
     QString layoutFile() const { return folder->data(QString::fromLatin1(dataFiles::printLayouts)); }
 
-    // Runs the build, answering the question with `yes` and keeping each question asked.
+    // Runs the build, answering the question with `yes` and keeping each question asked. What it throws
+    // goes to `errors`, as the window shows it; `refusals` counts the refusals among them.
     bool build(bool yes = true, const QDate& m = may2003)
     {
         db::Connection layout(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-        return collection::RebuildCollectionPrintTables(
-            layout, m,
-            [this, yes](const QString& q) {
+        try {
+            return collection::RebuildCollectionPrintTables(layout, m, [this, yes](const QString& q) {
                 questions << q;
                 return yes;
-            },
-            errors.sink());
+            });
+        } catch (const platform::Refusal& e) {
+            ++refusals;
+            errors.sink()(e.description());
+        } catch (const std::exception& e) {
+            errors.sink()(platform::describe(e));
+        }
+        return false;
     }
 
     // A month's file holding one generated document.
@@ -76,7 +83,8 @@ protected:
     QStringList dataFolderFiles() const { return QDir(folder->data()).entryList(QDir::Files, QDir::Name); }
     QString errorText() const { return errors.list().join(QLatin1Char('\n')); }
 
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
+    int refusals = 0;
     QStringList questions;
 };
 
@@ -181,6 +189,7 @@ TEST_P(RefusedBuilds, LeaveTheMonthsFileAndTheTemplateByteForByte)
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list().front().contains(QStringLiteral("委托单结构没有生成"))) << errorText().toStdString();
     EXPECT_TRUE(errors.list().front().contains(QString::fromUtf8(GetParam().reason))) << errorText().toStdString();
+    EXPECT_EQ(refusals, 1) << "fields that cannot make WTDW are refused, not a failure";
     EXPECT_EQ(bytes(month()), monthBefore);
     EXPECT_EQ(bytes(templ()), templateBefore);
     EXPECT_EQ(dataFolderFiles(), filesBefore);
@@ -207,6 +216,8 @@ TEST_F(CollectionPrintFile, WithoutTheEmptyDatabaseBothFilesStayAsTheyWere)
     EXPECT_FALSE(build());
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list().front().contains(QString::fromLatin1(dataFiles::blankDatabase)));
+    EXPECT_TRUE(errors.list().front().endsWith(QStringLiteral("委托单结构没有生成。"))) << errorText().toStdString();
+    EXPECT_EQ(refusals, 0);
     EXPECT_TRUE(questions.isEmpty()) << "nothing is asked for a build that cannot be made";
     EXPECT_EQ(bytes(month()), monthBefore);
     EXPECT_EQ(bytes(templ()), templateBefore);

@@ -1,6 +1,7 @@
 // The data environment of the reports: each connection on the file of the operating month or year,
 // else on its template; nothing opened until a command is read; the related commands; a new month
-// after logging in again.
+// after logging in again. Connections and commands are members under their own names: a name that is
+// none of them, or a child command read on its own, does not compile.
 #include "qelv/core/data_env.h"
 
 #include "platform/db/connection.h"
@@ -12,8 +13,46 @@
 
 #include <QFile>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
+
+// The four connections and the six commands, and nothing reached by a name given at run time.
+static_assert(std::is_same_v<decltype(DataEnv::Conn), DataEnv::Connection> &&
+              std::is_same_v<decltype(DataEnv::Conn2), DataEnv::Connection> &&
+              std::is_same_v<decltype(DataEnv::conn3), DataEnv::Connection> &&
+              std::is_same_v<decltype(DataEnv::Conn4), DataEnv::Connection>);
+static_assert(std::is_same_v<decltype(DataEnv::Command1), DataEnv::ParentCommand> &&
+              std::is_same_v<decltype(DataEnv::Command2), DataEnv::ChildCommand> &&
+              std::is_same_v<decltype(DataEnv::Command3), DataEnv::Command> &&
+              std::is_same_v<decltype(DataEnv::Command4), DataEnv::ParentCommand> &&
+              std::is_same_v<decltype(DataEnv::Command5), DataEnv::ChildCommand> &&
+              std::is_same_v<decltype(DataEnv::Command6), DataEnv::Command>);
+template <typename Env>
+concept ReachedByName = requires(Env& env, const QString& name)
+{
+    env.connection(name);
+}
+|| requires(Env& env, const QString& name)
+{
+    env.command(name);
+}
+|| requires(Env& env, const QString& name)
+{
+    env.fileOf(name);
+};
+struct KeyedByName {
+    void connection(const QString&);
+};
+static_assert(ReachedByName<KeyedByName> && !ReachedByName<DataEnv>);
+// Command2 and Command5 are read only through their parents.
+template <typename C>
+concept ReadOnItsOwn = requires(C& command)
+{
+    command.rows();
+};
+static_assert(ReadOnItsOwn<DataEnv::Command> && ReadOnItsOwn<DataEnv::ParentCommand>);
+static_assert(!ReadOnItsOwn<DataEnv::ChildCommand>);
 
 class DataEnvTest : public fixtures::ProgramFolderTest {
 protected:
@@ -52,34 +91,32 @@ QString related(report::RowSource& rows, const QString& parentField, const QStri
 TEST_F(DataEnvTest, EachConnectionTakesTheMonthsFileOrItsTemplate)
 {
     struct Case {
-        const char* connection;
+        const char* name;
+        DataEnv::Connection DataEnv::*connection;
         const char* monthFile;
         const char* fallback;
     };
     const Case cases[] = {
-        {"Conn", "qelvfpPrint2003_5.mdb", "qelvfpPrint.mdb"},
-        {"Conn2", "qelvwtPrint2003_5.mdb", "qelvwtPrint.mdb"},
-        {"conn3", "qelvdataPrint2003_5.mdb", "qelvDataPrint.mdb"},
-        {"Conn4", "qelvkz2003.mdb", "QELVKZTMP.MDB"},
+        {"Conn", &DataEnv::Conn, "qelvfpPrint2003_5.mdb", "qelvfpPrint.mdb"},
+        {"Conn2", &DataEnv::Conn2, "qelvwtPrint2003_5.mdb", "qelvwtPrint.mdb"},
+        {"conn3", &DataEnv::conn3, "qelvdataPrint2003_5.mdb", "qelvDataPrint.mdb"},
+        {"Conn4", &DataEnv::Conn4, "qelvkz2003.mdb", "QELVKZTMP.MDB"},
     };
-    EXPECT_EQ(DataEnv::connectionNames(), (QStringList{"Conn", "Conn2", "conn3", "Conn4"}));
     {
         DataEnv none(Module1::session().workMonth);
         for (const Case& c : cases)
-            EXPECT_EQ(none.fileOf(c.connection), QString::fromLatin1(c.fallback)) << c.connection;
+            EXPECT_EQ((none.*c.connection).file(), QString::fromLatin1(c.fallback)) << c.name;
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.connection);
+        SCOPED_TRACE(c.name);
         make(c.monthFile);
         DataEnv env(Module1::session().workMonth);
-        EXPECT_EQ(env.fileOf(c.connection), QString::fromLatin1(c.monthFile));
+        EXPECT_EQ((env.*c.connection).file(), QString::fromLatin1(c.monthFile));
         QFile::remove(folder->data(c.monthFile));
     }
     // Names on disk are matched without regard to case.
     make(QStringLiteral("QELVDATAPRINT2003_5.MDB"));
-    EXPECT_EQ(DataEnv(Module1::session().workMonth).fileOf(QStringLiteral("CONN3")),
-              QStringLiteral("qelvdataPrint2003_5.mdb"));
-    EXPECT_THROW(DataEnv(Module1::session().workMonth).fileOf(QStringLiteral("Conn5")), DataEnv::Error);
+    EXPECT_EQ(DataEnv(Module1::session().workMonth).conn3.file(), QStringLiteral("qelvdataPrint2003_5.mdb"));
 }
 
 TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
@@ -92,12 +129,12 @@ TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('10', '丙');"
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('9', '甲');"));
     DataEnv env(Module1::session().workMonth);
-    for (const QString& c : DataEnv::connectionNames())
-        EXPECT_FALSE(env.isOpen(c)) << c.toStdString();
-    auto rows = env.command(QStringLiteral("Command4"));
-    EXPECT_TRUE(env.isOpen(QStringLiteral("conn3")));
-    EXPECT_FALSE(env.isOpen(QStringLiteral("Conn")));
-    EXPECT_FALSE(env.isOpen(QStringLiteral("Conn4")));
+    for (const DataEnv::Connection* c : {&env.Conn, &env.Conn2, &env.conn3, &env.Conn4})
+        EXPECT_FALSE(c->isOpen()) << c->file().toStdString();
+    auto rows = env.Command4.rows();
+    EXPECT_TRUE(env.conn3.isOpen());
+    EXPECT_FALSE(env.Conn.isOpen());
+    EXPECT_FALSE(env.Conn4.isOpen());
     // Parents and children in their tables' order, unsorted; a parent without children keeps its row.
     EXPECT_EQ(related(*rows, "DanWeiMingCheng", "WuRanWuMingCheng"),
               QStringLiteral("十号厂: 丙; 九号厂: 乙, 甲; 无数据厂: "));
@@ -105,8 +142,6 @@ TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
 
 TEST_F(DataEnvTest, TheSixCommands)
 {
-    EXPECT_EQ(DataEnv::commandNames(),
-              (QStringList{"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}));
     make(QStringLiteral("qelvfpPrint2003_5.mdb"), QStringLiteral("qelvfpPrint.mdb"));
     fixtures::exec(folder->data("qelvfpPrint2003_5.mdb"),
                    QStringLiteral("insert into KPDW (DanWeiBianHao) values ('0012');"
@@ -120,21 +155,19 @@ TEST_F(DataEnvTest, TheSixCommands)
                    QStringLiteral("create table WTDW (DanWeiBianHao text); insert into WTDW values ('8');"));
 
     DataEnv env(Module1::session().workMonth);
-    auto invoices = env.command(QStringLiteral("command1"));
+    auto invoices = env.Command1.rows();
     EXPECT_EQ(related(*invoices, "DanWeiBianHao", "DanWeiBianHao"), QStringLiteral("0012: 0012, 0012"));
-    auto statistics = env.command(QStringLiteral("Command6"));
+    std::unique_ptr<report::RowSource> statistics = env.Command6.rows();
     ASSERT_FALSE(statistics->atEnd());
     EXPECT_EQ(statistics->value("DanWeiBianHao").toString(), QStringLiteral("7"));
     EXPECT_EQ(dynamic_cast<report::ParentSource*>(statistics.get()), nullptr);
-    auto collections = env.command(QStringLiteral("Command3"));
+    auto collections = env.Command3.rows();
     EXPECT_EQ(collections->value("DanWeiBianHao").toString(), QStringLiteral("8"));
 
-    for (const char* name : {"Command2", "Command5", "Command7"})
-        EXPECT_THROW(env.command(QString::fromLatin1(name)), DataEnv::Error) << name;
     // A template that lacks the table: the report's own error.
     fixtures::exec(folder->data("QELVKZTMP.MDB"), QStringLiteral("drop table tjk;"));
     Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 1, 1); });
-    EXPECT_THROW(DataEnv(Module1::session().workMonth).command(QStringLiteral("Command6")), db::Error);
+    EXPECT_THROW(DataEnv(Module1::session().workMonth).Command6.rows(), db::Error);
 }
 
 TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
@@ -142,7 +175,7 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
     make(QStringLiteral("qelvdataPrint2003_5.mdb"));
     make(QStringLiteral("qelvdataPrint2003_6.mdb"));
     EXPECT_FALSE(DataEnv::isLoaded());
-    EXPECT_EQ(DataEnv::load(Module1::session().workMonth).fileOf("conn3"), QStringLiteral("qelvdataPrint2003_5.mdb"));
+    EXPECT_EQ(DataEnv::load(Module1::session().workMonth).conn3.file(), QStringLiteral("qelvdataPrint2003_5.mdb"));
     EXPECT_EQ(&DataEnv::load(Module1::session().workMonth), &DataEnv::load(Module1::session().workMonth))
         << "one shared instance while loaded";
     DataEnv::unload();
@@ -151,8 +184,8 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
     Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 6, 1); }); // a new login
     {
         DataEnv::Loaded env(Module1::session().workMonth);
-        EXPECT_EQ(env->fileOf("conn3"), QStringLiteral("qelvdataPrint2003_6.mdb"));
-        EXPECT_EQ(env->fileOf("Conn4"), QStringLiteral("QELVKZTMP.MDB"));
+        EXPECT_EQ(env->conn3.file(), QStringLiteral("qelvdataPrint2003_6.mdb"));
+        EXPECT_EQ(env->Conn4.file(), QStringLiteral("QELVKZTMP.MDB"));
     }
     EXPECT_FALSE(DataEnv::isLoaded());
 
@@ -164,7 +197,7 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
     }
     EXPECT_FALSE(DataEnv::isLoaded());
     Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 7, 1); });
-    EXPECT_EQ(DataEnv::Loaded(Module1::session().workMonth)->fileOf("conn3"), QStringLiteral("qelvDataPrint.mdb"));
+    EXPECT_EQ(DataEnv::Loaded(Module1::session().workMonth)->conn3.file(), QStringLiteral("qelvDataPrint.mdb"));
 }
 
 } // namespace

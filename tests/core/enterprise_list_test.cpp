@@ -1,4 +1,4 @@
-// The checkable list of enterprises of the invoice and notice run windows.
+// The checkable list of enterprises of the invoice, notice and collection run windows.
 #include "platform/convert/convert.h"
 #include "qelv/core/enterprise_list.h"
 
@@ -15,14 +15,6 @@ QStringList column(const QTreeWidget& list, int c)
     return out;
 }
 
-QStringList keys(const QTreeWidget& list)
-{
-    QStringList out;
-    for (int i = 0; i <= list.topLevelItemCount(); ++i)
-        out << enterpriseList::rowKey(&list, i);
-    return out;
-}
-
 QList<enterpriseList::Row> numbered(int count)
 {
     QList<enterpriseList::Row> rows;
@@ -34,7 +26,7 @@ QList<enterpriseList::Row> numbered(int count)
 
 } // namespace
 
-TEST(EnterpriseList, ALoadReplacesTheRowsWithKeysFromNo1AndEveryBoxClear)
+TEST(EnterpriseList, ALoadReplacesTheRowsWithEveryBoxClear)
 {
     QTreeWidget list;
     enterpriseList::setUp(&list, {QStringLiteral("单位编号"), QStringLiteral("单位全称"), QStringLiteral("发票编号")},
@@ -52,7 +44,6 @@ TEST(EnterpriseList, ALoadReplacesTheRowsWithKeysFromNo1AndEveryBoxClear)
     EXPECT_EQ(column(list, 1), (QStringList{"甲厂", "乙厂", "丙厂"}));
     EXPECT_EQ(column(list, 2), (QStringList{"00000007", "", ""}));
     EXPECT_FALSE(list.topLevelItem(1)->data(2, Qt::DisplayRole).isValid());
-    EXPECT_EQ(keys(list), (QStringList{"No1", "No2", "No3", ""}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(list.topLevelItem(i)->flags() & Qt::ItemIsUserCheckable) << i;
         EXPECT_EQ(list.topLevelItem(i)->checkState(0), Qt::Unchecked) << i;
@@ -75,7 +66,7 @@ TEST(EnterpriseList, MoreRowsThanTheCountHoldsChangeNothing)
     EXPECT_EQ(column(list, 0), (QStringList{"1", "2"})) << "the list as it was, so it agrees with its count";
 
     EXPECT_EQ(enterpriseList::fill(&list, numbered(32767)), 32767);
-    EXPECT_EQ(enterpriseList::rowKey(&list, 32766), QStringLiteral("No32767"));
+    EXPECT_EQ(list.topLevelItem(32766)->text(0), QStringLiteral("32767"));
 }
 
 TEST(EnterpriseList, ARunTakesTheCountedRowsWithTheirTicks)
@@ -98,4 +89,23 @@ TEST(EnterpriseList, ARunTakesTheCountedRowsWithTheirTicks)
     EXPECT_EQ(taken(0), QStringList());
     delete list.takeTopLevelItem(1);
     EXPECT_EQ(taken(3), (QStringList{"01|甲|x", "03|丙|x"})) << "a row no longer there is left out";
+}
+
+// The columns after the name go with each row as the list shows them when the run starts, a cell
+// changed since the load included; a column never filled is empty.
+TEST(EnterpriseList, ARunTakesTheLaterColumnsAsTheyStandNow)
+{
+    QTreeWidget list;
+    enterpriseList::setUp(&list,
+                          {QStringLiteral("单位编号"), QStringLiteral("单位名称"), QStringLiteral("发票编号"),
+                           QStringLiteral("金额"), QStringLiteral("密码")},
+                          {});
+    enterpriseList::fill(&list,
+                         {{QStringLiteral("01"), QStringLiteral("甲"), {QStringLiteral("123"), QStringLiteral("5")}},
+                          {QStringLiteral("02"), QStringLiteral("乙"), {QStringLiteral("124"), QStringLiteral("7")}}});
+    list.topLevelItem(0)->setText(2, QStringLiteral("1234"));
+    const QList<enterpriseList::Listed> taken = enterpriseList::listed(&list, 2);
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken[0].more, (QStringList{"1234", "5", ""}));
+    EXPECT_EQ(taken[1].more, (QStringList{"124", "7", ""}));
 }

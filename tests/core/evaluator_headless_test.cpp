@@ -1,4 +1,5 @@
 #include "qelv/assessment/GongShiJieXi.h"
+#include "tests/fixtures/collected_errors.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 TEST(EvaluatorWithoutWindows, CollectsItsErrorsThroughTheSink)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     EXPECT_DOUBLE_EQ(GongShiJieXi({"1", "/", "2"}, {1, 0}, 3, 2, errors.sink()), 0);
     EXPECT_DOUBLE_EQ(GongShiJieXi({"(", "1"}, {1}, 2, 1, errors.sink()), 0);
     EXPECT_DOUBLE_EQ(GongShiJieXi({"1", "+", "2"}, {1, 2}, 3, 2, errors.sink()), 3);

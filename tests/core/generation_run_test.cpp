@@ -42,10 +42,8 @@ TEST_P(Walk, AnnouncesEveryRowAndTakesTheListedOrTheTicked)
     QStringList taken;
     for (const Listed& row : c.list) {
         const QString number = QString::fromLatin1(row.number);
-        if (walk.next(number, !c.selectedOnly || row.ticked)) {
+        if (walk.next(number, !c.selectedOnly || row.ticked))
             taken << number;
-            EXPECT_EQ(walk.position(), static_cast<int>(heard.size()));
-        }
     }
     EXPECT_EQ(heard, c.heard);
     EXPECT_EQ(taken, c.taken);

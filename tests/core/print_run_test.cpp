@@ -7,6 +7,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "tests/core/one_page_sheet.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/cups/printing_test.h"
 
 #include <QDeadlineTimer>
@@ -74,7 +75,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     std::optional<CupsScheduler::Defaults> during;
 };
 
@@ -183,7 +184,7 @@ TEST_F(PrintRun, SecondPrintAndClosingAreRefusedDuringTheWait)
 
     std::optional<printRun::Outcome> second;
     bool closed = true, commandEnabled = true, shownAfterEsc = false;
-    CollectedErrors secondErrors;
+    fixtures::CollectedErrors secondErrors;
     QTimer::singleShot(0, [&] {
         commandEnabled = command->isEnabled();
         printRun::Request again = request();
@@ -342,7 +343,7 @@ TEST_F(KilledPrintRun, APaperThatCannotBeSetBackIsKeptAndStillTheOneToRestore)
     EXPECT_EQ(defaults().media, kSheet);
     EXPECT_TRUE(QFile::exists(paperRecord::path()));
 
-    errors = CollectedErrors();
+    errors = fixtures::CollectedErrors();
     EXPECT_EQ(printRun::run(request()), printRun::Outcome::Printed) << errors.list().join('\n').toStdString();
     EXPECT_EQ(defaults().media, kNoCode);
     EXPECT_EQ(defaults().orientation, "landscape");
@@ -367,7 +368,7 @@ TEST(PaperRecord, EntriesOfPrintersAreKeptApartAndAnUnreadableRecordIsReported)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("{ not a record");
     damaged.close();
-    CollectedErrors reported;
+    fixtures::CollectedErrors reported;
     EXPECT_TRUE(paperRecord::entries(reported.sink()).isEmpty());
     EXPECT_EQ(reported.list().size(), 1);
     paperRecord::restoreAll(reported.sink());

@@ -9,13 +9,13 @@
 #include "qelv/assessment/frmKaiPiao.h"
 #include "qelv/collection/collection_documents.h"
 #include "qelv/core/Module1.h"
-#include "qelv/core/error_sink.h"
 #include "qelv/demo/demo_county.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/demo/demo_month.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -127,7 +127,7 @@ TEST_P(DemoCounty, TheMonthInvoicesAndNotifiesEveryEnterprise)
     EXPECT_GT(lines(invoiceFile, QStringLiteral("0002")).size(), 2);
 
     const QString noticeFile = dataFiles::monthNotices(month);
-    CollectedErrors detailErrors;
+    fixtures::CollectedErrors detailErrors;
     const notices::RunResult notices = demoMonth::generateNotices(month, due, detailErrors.sink());
     EXPECT_EQ(notices.notices, 20);
     EXPECT_TRUE(detailErrors.empty()) << detailErrors.list().join('\n').toStdString();
@@ -143,10 +143,9 @@ TEST_P(DemoCounty, TheAgreementsAreCollectedThroughPM22)
 {
     const QList<collection::ListedInvoice> list = demoMonth::numberAgreedInvoices(folder->path(), month);
     ASSERT_EQ(list.size(), 7);
-    CollectedErrors errors;
-    const collection::RunResult result =
-        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, errors.sink()).run(list, false);
-    EXPECT_TRUE(errors.empty()) << errors.list().join('\n').toStdString();
+    collection::RunResult result;
+    EXPECT_NO_THROW(
+        result = collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run(list, false));
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.documents, 7);
     EXPECT_TRUE(result.missed.isEmpty()) << collection::closingMessage(result).toStdString();

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "qelv/core/Module1.h"
 #include "qelv/demo/demo_county.h"
@@ -39,8 +40,12 @@ QList<invoicing::ListedEnterprise> dueEnterprises(const QDate& month)
 
 invoicing::RunResult generateInvoices(const QDate& month, const QList<invoicing::ListedEnterprise>& due)
 {
-    if (!invoicing::EnsureMonthFile(month, [](const QString& e) { ADD_FAILURE() << e.toStdString(); }))
+    try {
+        invoicing::EnsureMonthFile(month);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << platform::describe(e).toStdString();
         return {};
+    }
     auto files = invoicing::RunFiles::open(month);
     return invoicing::InvoiceGenerator(*files, invoicing::RunState::of(Module1::session())).run(due, false);
 }

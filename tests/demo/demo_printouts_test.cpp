@@ -18,6 +18,7 @@
 #include "qelv/notices/statistics_print.h"
 #include "qelv/notices/statistics_tables.h"
 #include "tests/demo/demo_month.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/printed_lines.h"
 #include "tests/fixtures/program_folder.h"
 
@@ -83,16 +84,15 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     const QList<invoicing::ListedEnterprise> due = demoMonth::dueEnterprises(month);
     ASSERT_EQ(due.size(), 20);
     ASSERT_EQ(demoMonth::generateInvoices(month, due).invoices, 20);
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
     ASSERT_EQ(demoMonth::generateNotices(month, due, errors.sink()).notices, 20);
     const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), month);
-    ASSERT_EQ(collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}, errors.sink())
-                  .run(agreed, false)
-                  .documents,
-              7);
+    ASSERT_EQ(
+        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run(agreed, false).documents,
+        7);
     feeList::copyPrintFile(month);
     feeList::BuildPrintData(month);
-    ASSERT_TRUE(statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered, errors.sink()));
+    ASSERT_NO_THROW(statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered));
     {
         db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
         statistics::query(billing, QStringLiteral("1 = 1"));
@@ -113,7 +113,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     {
         collection::WTForm vouchers(false);
         DataEnv::Loaded env(month);
-        const std::unique_ptr<report::RowSource> rows = env->command(QStringLiteral("Command3"));
+        const std::unique_ptr<report::RowSource> rows = env->Command3.rows();
         expectClean("collection documents", vouchers.render(*rows));
     }
     expectClean("fee list", feeList::render(month));

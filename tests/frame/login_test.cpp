@@ -1,3 +1,4 @@
+#include "platform/calendar/calendar.h"
 #include "platform/crypto/password_hash.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
@@ -35,8 +36,14 @@ INSTANTIATE_TEST_SUITE_P(Dates, LoginProposal,
                              return info.param.today.toString(QStringLiteral("yyyyMMdd")).toStdString();
                          });
 
+// The day the clock stands at in the login tests, and so the day the program starts on.
+const QDate today(2003, 6, 18);
+
 class LoginTest : public fixtures::ProgramFolderTest {
 protected:
+    // Set before SetUp, so that the shared state starts on `today` too.
+    const calendar::Fixed clock{QDateTime(today, QTime(9, 30))};
+
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
@@ -62,11 +69,55 @@ TEST_F(LoginTest, OpensWithTodayAndThePreviousMonth)
 {
     frmLogin login;
     EXPECT_EQ(login.windowTitle(), QStringLiteral("登录"));
-    EXPECT_EQ(login.Text1->text(), frmLogin::proposedInvoiceDate(QDate::currentDate()));
-    EXPECT_EQ(login.Text2->text(), frmLogin::proposedWorkMonth(QDate::currentDate()));
+    EXPECT_EQ(login.Text1->text(), QStringLiteral("2003-06-18"));
+    EXPECT_EQ(login.Text2->text(), QStringLiteral("2003-5"));
     EXPECT_EQ(login.txtPassword->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(login.LoginAccepted);
 }
+
+// Around midnight the proposals follow the clock: at the last second of a month the login proposes
+// that day and the month before it, at the first second of the next day the new day and the month just
+// ended; the program starts its shared state on the clock's day.
+namespace {
+
+struct MidnightCase {
+    QDateTime at;
+    const char* invoiceDate;
+    const char* workMonth;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os)
+{
+    *os << c.at.toString(Qt::ISODate).toStdString();
+}
+
+} // namespace
+
+class LoginAcrossMidnight : public LoginTest, public ::testing::WithParamInterface<MidnightCase> { };
+
+TEST_P(LoginAcrossMidnight, ProposesTheClocksDayAndTheMonthBefore)
+{
+    const MidnightCase& c = GetParam();
+    const calendar::Fixed at(c.at);
+    Module1::setStartupDefaults();
+    EXPECT_EQ(Module1::session().workMonth, c.at.date());
+    EXPECT_EQ(Module1::session().invoiceDate, c.at.date());
+    frmLogin login;
+    EXPECT_EQ(login.Text1->text(), QString::fromLatin1(c.invoiceDate));
+    EXPECT_EQ(login.Text2->text(), QString::fromLatin1(c.workMonth));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, LoginAcrossMidnight,
+    ::testing::Values(MidnightCase{QDateTime(QDate(2003, 5, 31), QTime(23, 59, 59)), "2003-05-31", "2003-4"},
+                      MidnightCase{QDateTime(QDate(2003, 6, 1), QTime(0, 0, 0)), "2003-06-01", "2003-5"},
+                      MidnightCase{QDateTime(QDate(2003, 12, 31), QTime(23, 59, 59)), "2003-12-31", "2003-11"},
+                      MidnightCase{QDateTime(QDate(2004, 1, 1), QTime(0, 0, 0)), "2004-01-01", "2003-12"},
+                      MidnightCase{QDateTime(QDate(2004, 2, 29), QTime(23, 59, 59)), "2004-02-29", "2004-1"},
+                      MidnightCase{QDateTime(QDate(2004, 3, 1), QTime(0, 0, 0)), "2004-03-01", "2004-2"}),
+    [](const ::testing::TestParamInfo<MidnightCase>& info) {
+        return info.param.at.toString(QStringLiteral("yyyyMMdd_hhmmss")).toStdString();
+    });
 
 TEST_F(LoginTest, AcceptedLoginWritesTheSharedState)
 {
@@ -98,7 +149,7 @@ TEST_F(LoginTest, WrongPasswordAsksAgainAsOftenAsTried)
     EXPECT_FALSE(login.LoginAccepted);
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(login.txtPassword->selectedText(), QStringLiteral("wrong"));
-    EXPECT_EQ(Module1::session().workMonth, QDate::currentDate());
+    EXPECT_EQ(Module1::session().workMonth, today);
 }
 
 TEST_F(LoginTest, AQuoteCannotWidenTheMatch)
@@ -125,7 +176,7 @@ TEST_F(LoginTest, ADateThatDoesNotConvertKeepsTheWindowOpen)
         ASSERT_EQ(ui::testing::shown().size(), 1u);
         EXPECT_EQ(ui::testing::shown()[0].title, QStringLiteral("Tevrano"));
         EXPECT_EQ(Module1::session().userName, QString());
-        EXPECT_EQ(Module1::session().invoiceDate, QDate::currentDate());
+        EXPECT_EQ(Module1::session().invoiceDate, today);
     }
 }
 
@@ -153,7 +204,7 @@ TEST_F(LoginTest, CancelChangesNothing)
     EXPECT_FALSE(login.LoginAccepted);
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(Module1::session().userName, QString());
-    EXPECT_EQ(Module1::session().workMonth, QDate::currentDate());
+    EXPECT_EQ(Module1::session().workMonth, today);
 }
 
 TEST_F(LoginTest, MissingSettingsFileIsReportedAndTheWindowStays)

@@ -32,13 +32,6 @@ protected:
             out << w.ListView1->topLevelItem(i)->text(column);
         return out;
     }
-    QStringList keys(const frmPJSCDY& w)
-    {
-        QStringList out;
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-            out << w.rowKey(i);
-        return out;
-    }
     // Runs the filter dialog from the toolbar; `fill` sets its boxes, then OK (or Cancel) is pressed.
     void filter(frmPJSCDY& w, std::function<void(frmFaPiaoGuoLv*)> fill, bool ok = true)
     {
@@ -75,7 +68,6 @@ TEST_F(RunWindow, TheMayListShowsTheBilledEnterprisesWithTheirInvoiceNumbers)
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
     EXPECT_EQ(listed(w, 1), (QStringList{QStringLiteral("甲'厂"), QStringLiteral("乙厂")}));
     EXPECT_EQ(listed(w, 2), (QStringList{QStringLiteral("0000123"), QString()}));
-    EXPECT_EQ(keys(w), (QStringList{QStringLiteral("No1"), QStringLiteral("No2")}));
     EXPECT_EQ(w.panels[0]->text(), QStringLiteral("状态"));
     EXPECT_EQ(w.panels[1]->text(), QStringLiteral("用户:张三"));
     EXPECT_EQ(w.panels[2]->text(), QStringLiteral("开票日期:2003-06-20"));
@@ -104,7 +96,6 @@ TEST_F(RunWindow, TheFilterNarrowsTheListAndACancelKeepsIt)
     filter(w, [](frmFaPiaoGuoLv* d) { row(d, 0, "单位编号", " > ", "1002"); });
     EXPECT_EQ(w.ListedCount, 3);
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("1003"), QStringLiteral("1004"), QStringLiteral("1005")}));
-    EXPECT_EQ(keys(w), (QStringList{QStringLiteral("No1"), QStringLiteral("No2"), QStringLiteral("No3")}));
 
     filter(
         w, [](frmFaPiaoGuoLv* d) { row(d, 0, "单位编号", " = ", "1001"); }, false);

@@ -36,8 +36,7 @@ protected:
         ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)),
                                 folder->data(dataFiles::monthData(Module1::session().workMonth))));
         billingControl::ensureYearFile(2003);
-        ASSERT_TRUE(invoicing::EnsureMonthFile(Module1::session().workMonth,
-                                               [](const QString& e) { ADD_FAILURE() << e.toStdString(); }));
+        ASSERT_NO_THROW(invoicing::EnsureMonthFile(Module1::session().workMonth));
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(Module1::session().workMonth)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});

@@ -1,7 +1,8 @@
 #include "platform/db/connection.h"
-#include "qelv/core/error_sink.h"
+#include "platform/error/error.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_print_db.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -42,23 +43,41 @@ protected:
     QString templ() const { return folder->data(QString::fromLatin1(dataFiles::invoiceTemplate)); }
     QString layoutFile() const { return folder->data(QString::fromLatin1(dataFiles::printLayouts)); }
 
-    // Runs the rebuild, answering the question with `yes` and counting how often it was asked.
+    // Runs the rebuild, answering the question with `yes` and counting how often it was asked. What it
+    // throws goes to `errors`, as the window shows it; `refusals` counts the refusals among them.
     bool rebuild(bool yes = true)
     {
         db::Connection layout(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-        return invoicing::RebuildPrintTables(
-            layout, may2003,
-            [this, yes](const QString& q) {
+        try {
+            return invoicing::RebuildPrintTables(layout, may2003, [this, yes](const QString& q) {
                 questions << q;
                 return yes;
-            },
-            errors.sink());
+            });
+        } catch (const platform::Refusal& e) {
+            ++refusals;
+            errors.sink()(e.description());
+        } catch (const std::exception& e) {
+            errors.sink()(platform::describe(e));
+        }
+        return false;
+    }
+
+    // Makes the month's file as the invoice window does; what it throws goes to `errors`.
+    bool ensureMonthFile()
+    {
+        try {
+            invoicing::EnsureMonthFile(may2003);
+            return true;
+        } catch (const std::exception& e) {
+            errors.sink()(platform::describe(e));
+            return false;
+        }
     }
 
     // A month's file with one generated invoice in it.
     void makeMonthWithInvoices()
     {
-        ASSERT_TRUE(invoicing::EnsureMonthFile(may2003, errors.sink()));
+        ASSERT_TRUE(ensureMonthFile());
         fixtures::exec(month(),
                        QStringLiteral("INSERT INTO KPDW (DanWeiBianHao, 缴款单位) VALUES ('1001', '化工厂');"
                                       "INSERT INTO MX (ID, DanWeiBianHao) VALUES (1, '1001');"));
@@ -67,18 +86,19 @@ protected:
     // The files of the data folder (the hidden marks of files in use apart).
     QStringList dataFolderFiles() const { return QDir(folder->data()).entryList(QDir::Files, QDir::Name); }
 
-    CollectedErrors errors;
+    fixtures::CollectedErrors errors;
+    int refusals = 0;
     QStringList questions;
 };
 
 TEST_F(PrintTables, TheMonthsFileIsMadeFromTheTemplateOnlyWhenMissing)
 {
     ASSERT_FALSE(QFile::exists(month()));
-    EXPECT_TRUE(invoicing::EnsureMonthFile(may2003, errors.sink()));
+    EXPECT_TRUE(ensureMonthFile());
     EXPECT_EQ(bytes(month()), bytes(templ()));
     fixtures::exec(month(), QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('1001');"));
     const QByteArray kept = bytes(month());
-    EXPECT_TRUE(invoicing::EnsureMonthFile(may2003, errors.sink()));
+    EXPECT_TRUE(ensureMonthFile());
     EXPECT_EQ(bytes(month()), kept);
     EXPECT_TRUE(errors.empty());
 }
@@ -86,7 +106,7 @@ TEST_F(PrintTables, TheMonthsFileIsMadeFromTheTemplateOnlyWhenMissing)
 TEST_F(PrintTables, WithoutTemplateTheMonthsFileCannotBeMade)
 {
     QFile::remove(templ());
-    EXPECT_FALSE(invoicing::EnsureMonthFile(may2003, errors.sink()));
+    EXPECT_FALSE(ensureMonthFile());
     EXPECT_FALSE(QFile::exists(month()));
     ASSERT_EQ(errors.list().size(), 1);
 }
@@ -125,7 +145,7 @@ TEST_F(PrintTables, WithoutAMonthsFileTheRebuildMakesItAndTheTemplateWithoutAski
 
 TEST_F(PrintTables, AMonthsFileWithoutInvoicesIsReplacedWithoutAsking)
 {
-    ASSERT_TRUE(invoicing::EnsureMonthFile(may2003, errors.sink()));
+    ASSERT_TRUE(ensureMonthFile());
     fixtures::exec(month(), QStringLiteral("DROP TABLE MX;"));
     ASSERT_TRUE(rebuild());
     EXPECT_TRUE(questions.isEmpty());
@@ -177,6 +197,7 @@ TEST_P(RefusedRebuilds, LeaveTheMonthsFileAndTheTemplateByteForByte)
     EXPECT_TRUE(questions.isEmpty()) << "the layout is checked before anything is asked";
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list().front().contains(QStringLiteral("发票结构没有生成")));
+    EXPECT_EQ(refusals, 1) << "a layout that cannot make the tables is refused, not a failure";
     EXPECT_EQ(bytes(month()), monthBefore);
     EXPECT_EQ(bytes(templ()), templateBefore);
     EXPECT_EQ(dataFolderFiles(), filesBefore);
@@ -200,6 +221,8 @@ TEST_F(PrintTables, WithoutTheEmptyDatabaseBothFilesStayAsTheyWere)
     EXPECT_FALSE(rebuild());
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list().front().contains(QString::fromLatin1(dataFiles::blankDatabase)));
+    EXPECT_TRUE(errors.list().front().endsWith(QStringLiteral("发票结构没有生成。")));
+    EXPECT_EQ(refusals, 0);
     EXPECT_EQ(bytes(month()), monthBefore);
     EXPECT_EQ(bytes(templ()), templateBefore);
 }

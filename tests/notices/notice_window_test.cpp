@@ -56,8 +56,6 @@ TEST_F(NoticeWindow, ListsTheBilledEnterprisesOfTheRegisterWithTheirKeys)
     EXPECT_EQ(w.ListedCount, 3);
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("1002"), QStringLiteral("1001"), QStringLiteral("1004")}));
     EXPECT_EQ(listed(w, 1), (QStringList{QStringLiteral("乙厂"), QStringLiteral("甲'厂"), QStringLiteral("丁厂")}));
-    EXPECT_EQ((QStringList{w.rowKey(0), w.rowKey(1), w.rowKey(2), w.rowKey(3)}),
-              (QStringList{QStringLiteral("No1"), QStringLiteral("No2"), QStringLiteral("No3"), QString()}));
     EXPECT_EQ(w.ListView1->topLevelItem(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(w.panels[0]->text(), QStringLiteral("状态"));
     EXPECT_EQ(w.panels[1]->text(), QStringLiteral("用户:张三"));

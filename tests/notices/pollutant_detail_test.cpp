@@ -124,35 +124,41 @@ TEST_F(Detail, TheRunWritesEveryProcessedEnterprisesRows)
     EXPECT_EQ(detailRows(QStringLiteral("1002")), QStringList{QStringLiteral("1|甲|A:2 ")});
 }
 
-// The notice window's BuildPollutantDetail is the run's step for each enterprise it processes: it is
-// given the list row's position, and the rows are those its build writes.
-TEST_F(Detail, TheRunHandsEachProcessedRowToTheWindowsDetailStep)
+// The run builds the detail sheet of each enterprise it processes, and of no other: with the first and
+// the third row ticked, the second enterprise gets none.
+TEST_F(Detail, TheRunBuildsTheSheetOfEachProcessedRowOnly)
 {
     for (const char* number : {"1001", "1002", "1003"}) {
         enterprise(QString::fromLatin1(number), QStringLiteral("厂"));
         record(QString::fromLatin1(number), QStringLiteral("W1"), QStringLiteral("甲"), 1, {QStringLiteral("A")},
                {money("1")});
     }
-    QList<notices::ListedEnterprise> list;
-    for (const char* number : {"1001", "1002", "1003"})
-        list << notices::ListedEnterprise{QString::fromLatin1(number), QStringLiteral("厂"), number[3] != '2'};
-    auto files = notices::RunFiles::open(Module1::session().workMonth);
-    notices::NoticeGenerator generator(*files, notices::RunState::of(Module1::session()), texts);
-    QList<int> positions;
-    generator.setDetailStep([&](std::int16_t& index) {
-        positions << index;
-        // As the window does: the row's enterprise, built by the run.
-        if (index == 3)
-            generator.buildDetail(list[index - 1].number);
-    });
-    generator.run(list, true);
-    files.reset();
-    EXPECT_EQ(positions, (QList<int>{1, 3}));
-    EXPECT_TRUE(detailRows(QStringLiteral("1001")).isEmpty()) << "the step built nothing for row 1";
+    EXPECT_EQ(generateNotices({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}, true, {0, 2})
+                  .processed,
+              2);
+    EXPECT_EQ(detailRows(QStringLiteral("1001")), QStringList{QStringLiteral("1|甲|A:1 ")});
+    EXPECT_TRUE(detailRows(QStringLiteral("1002")).isEmpty()) << "row 2 was not processed";
     EXPECT_EQ(detailRows(QStringLiteral("1003")), QStringList{QStringLiteral("1|甲|A:1 ")});
-    // Once the run is over there is nothing to build through.
-    generator.buildDetail(QStringLiteral("1001"));
+}
+
+// A sheet that fails is said, naming its enterprise, and the run goes on to the next.
+TEST_F(Detail, ASheetThatFailsIsSaidAndTheRunGoesOn)
+{
+    enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
+    record(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, {QStringLiteral("A")}, {money("1")});
+    enterprise(QStringLiteral("1002"), QStringLiteral("乙厂"));
+    record(QStringLiteral("1002"), QStringLiteral("W1"), QStringLiteral("甲"), 1, {QStringLiteral("A")}, {money("2")});
+    notices->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON WuRanWuMingXi WHEN new.DanWeiBianHao = "
+                                    "'1001' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    QStringList errors;
+    EXPECT_EQ(generateNotices({QStringLiteral("1001"), QStringLiteral("1002")}, false, {}, &errors).processed, 2);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("refused by the test"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("（单位 1001 的排污明细）"))) << errors[0].toStdString();
     EXPECT_TRUE(detailRows(QStringLiteral("1001")).isEmpty());
+    EXPECT_EQ(detailRows(QStringLiteral("1002")), QStringList{QStringLiteral("1|甲|A:2 ")});
+    EXPECT_TRUE(noticeLines(QStringLiteral("1002")).last().startsWith(QStringLiteral("合计|")))
+        << noticeLines(QStringLiteral("1002")).join('\n').toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "qelv/notices/statistics_tables.h"
 
 #include "qelv/domain/billing_columns.h"
+#include "platform/error/error.h"
+#include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/statistics_fixture.h"
 
@@ -21,6 +23,17 @@ protected:
         statistics::build(*yearFile, *dw, count);
     }
     QVariant probe(const QString& sql) { return fixtures::probe(folder->data(dataFiles::billing(2003)), sql); }
+    // The build over the files, as the windows run it: what it throws goes to `errors`.
+    static bool buildFiles(MonthCount count, fixtures::CollectedErrors& errors)
+    {
+        try {
+            statistics::BuildStatisticsTable(2003, count);
+            return true;
+        } catch (const std::exception& e) {
+            errors.sink()(platform::describe(e));
+            return false;
+        }
+    }
 };
 
 TEST_F(StatisticsBuild, TheBuildAsATable)
@@ -179,14 +192,14 @@ TEST_F(StatisticsBuild, ABuildThatFailsHalfWayLeavesThePreviousBuild)
     fixtures::exec(folder->data(dataFiles::billing(2003)),
                    "CREATE TRIGGER refuse BEFORE UPDATE ON tjktmp WHEN new.DanWeiBianHao = '0003' "
                    "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
-    CollectedErrors errors;
-    EXPECT_FALSE(statistics::BuildStatisticsTable(2003, MonthCount::Billed, errors.sink()));
+    fixtures::CollectedErrors errors;
+    EXPECT_FALSE(buildFiles(MonthCount::Billed, errors));
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list()[0].contains("refused by the test")) << errors.list()[0].toStdString();
     EXPECT_EQ(statisticsRows(), complete);
 
     fixtures::exec(folder->data(dataFiles::billing(2003)), "DROP TRIGGER refuse");
-    EXPECT_TRUE(statistics::BuildStatisticsTable(2003, MonthCount::Billed, errors.sink()));
+    EXPECT_TRUE(buildFiles(MonthCount::Billed, errors));
     EXPECT_EQ(statisticsRows(),
               (QStringList{"0001|新名|化工|一中队|10|0", "0002|新名|化工|一中队|10|0", "0003|新名|化工|一中队|10|0",
                            "0004|-|-|-|-|-"}));
@@ -196,14 +209,14 @@ TEST_F(StatisticsBuild, AMissingFileIsReported)
 {
     billing.reset();
     QFile::remove(folder->data(dataFiles::billing(2003)));
-    CollectedErrors errors;
-    EXPECT_FALSE(statistics::BuildStatisticsTable(2003, MonthCount::Covered, errors.sink()));
+    fixtures::CollectedErrors errors;
+    EXPECT_FALSE(buildFiles(MonthCount::Covered, errors));
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list()[0].contains("qelvkz2003.mdb")) << errors.list()[0].toStdString();
 
     billingControl::ensureYearFile(2003);
     QFile::remove(folder->data(dataFiles::enterprises));
-    EXPECT_FALSE(statistics::BuildStatisticsTable(2003, MonthCount::Covered, errors.sink()));
+    EXPECT_FALSE(buildFiles(MonthCount::Covered, errors));
     ASSERT_EQ(errors.list().size(), 2);
     EXPECT_TRUE(errors.list()[1].contains("qelvdw.mdb")) << errors.list()[1].toStdString();
 }
@@ -214,7 +227,7 @@ TEST_F(StatisticsBuild, AYearFileWithoutTheStatisticsTablesGetsThem)
     fixtures::exec(folder->data(dataFiles::billing(2003)), "DROP TABLE tjktmp; DROP TABLE tjk");
     enterprise("0001", "甲厂", "化工", "一中队");
     billingRow("0001", {{"M2M", 7.25}});
-    EXPECT_TRUE(statistics::BuildStatisticsTable(2003, MonthCount::Covered, {}));
+    EXPECT_NO_THROW(statistics::BuildStatisticsTable(2003, MonthCount::Covered));
     EXPECT_EQ(statisticsRows(), QStringList{"0001|甲厂|化工|一中队|7.25|0"});
     EXPECT_EQ(statisticsRows("tjk"), QStringList{});
     db::Connection shipped(db::DataFile{QString::fromLatin1(dataFiles::billingTemplate)});

@@ -1,7 +1,7 @@
 // The statistics report: its page model over two pages, and its print from the statistics window through
 // the private CUPS scheduler with the paper control registered: A4 upright while it prints, the
 // printer's own paper afterwards, also after a cancelled print dialog or a report that cannot be made.
-#include "platform/convert/convert.h"
+#include "platform/calendar/calendar.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
@@ -54,6 +54,7 @@ protected:
 
 TEST_F(StatisticsReport, TwoPagesOfTitleConditionColumnsPageNumbersCountAndSum)
 {
+    const calendar::Fixed clock(QDateTime(QDate(2003, 6, 18), QTime(9, 30)));
     rows(51);
     const report::Document doc = statistics::renderReport(Module1::session(), QStringLiteral("行业类型=化工 "));
     ASSERT_EQ(doc.pages.size(), 2u);
@@ -65,8 +66,7 @@ TEST_F(StatisticsReport, TwoPagesOfTitleConditionColumnsPageNumbersCountAndSum)
     // The report header at the top of the first page (margins 900 and 1440).
     EXPECT_EQ(textAt(first, 900 + 2236, 1440 + 57), QStringLiteral("某县环境保护局2003报表"));
     EXPECT_EQ(textAt(first, 900 + 624, 1440 + 567), QStringLiteral("条件为 行业类型=化工 "));
-    EXPECT_EQ(textAt(first, 900 + 7597, 1440 + 794),
-              convert::formatShortDate(QDate::currentDate()) + QStringLiteral("  打印"));
+    EXPECT_EQ(textAt(first, 900 + 7597, 1440 + 794), QStringLiteral("2003-6-18  打印"));
     const report::TextItem& title = first.texts[0];
     EXPECT_EQ(title.font, (report::Font{report::printFontFamily(), 18, false}));
     EXPECT_EQ(title.alignment, report::Alignment::Centre);

@@ -195,7 +195,7 @@ TEST_F(StatisticsWindow, AQueryPutsTheSameRowsIntoTjkAndTheGrid)
     EXPECT_EQ(w.conditionText(), QStringLiteral("所属中队=三中队 "));
 
     // After the payment report's build, without a new build here, the month count is of months billed.
-    ASSERT_TRUE(statistics::BuildStatisticsTable(2003, statistics::MonthCount::Billed, {}));
+    ASSERT_NO_THROW(statistics::BuildStatisticsTable(2003, statistics::MonthCount::Billed));
     answer(row("单位编号", "=", "0004"));
     w.Command2->click();
     EXPECT_EQ(gridColumn(w, 1), QStringList{"2"});

@@ -164,12 +164,9 @@ TEST(ConvertInteger, FromTextNeedsANumber)
     EXPECT_EQ(convert::toInt16(QStringLiteral("12")), 12);
     EXPECT_EQ(convert::toInt16(QStringLiteral(" 7 ")), 7);
     EXPECT_EQ(convert::toInt16(QStringLiteral("2.5")), 2);
-    EXPECT_EQ(convert::toInt32(QStringLiteral("1e3")), 1000);
-    EXPECT_EQ(convert::toInt32(QStringLiteral("-1,234")), -1234);
     for (const char* bad : {"", " ", "abc", "12abc", "5天"})
         EXPECT_EQ(errorOf([&] { convert::toInt16(QString::fromUtf8(bad)); }), QStringLiteral("类型不匹配")) << bad;
     EXPECT_EQ(errorOf([] { convert::toInt16(QStringLiteral("40000")); }), QStringLiteral("溢出"));
-    EXPECT_EQ(errorOf([] { convert::toInt32(QStringLiteral("3000000000")); }), QStringLiteral("溢出"));
 }
 
 TEST(ConvertError, WhatIsUtf8OfTheDescription)
@@ -324,18 +321,6 @@ TEST(ConvertDate, Formats)
     EXPECT_EQ(convert::formatIsoDate(QDate()), QString());
     EXPECT_EQ(convert::formatYearMonth(QDate()), QString());
     EXPECT_EQ(convert::formatYearMonthCn(QDate()), QString());
-}
-
-TEST(ConvertDate, MonthSuffixHasNoLeadingZero)
-{
-    const std::pair<QDate, const char*> cases[] = {
-        {QDate(2004, 1, 10), "2004_1"},
-        {QDate(2003, 5, 31), "2003_5"},
-        {QDate(2003, 10, 1), "2003_10"},
-        {QDate(2003, 12, 31), "2003_12"},
-    };
-    for (const auto& [date, expected] : cases)
-        EXPECT_EQ(convert::monthSuffix(date), QString::fromUtf8(expected)) << date.toString().toStdString();
 }
 
 TEST(ConvertGb, ByteLengthsCountTwoForCjk)
