@@ -4,11 +4,12 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "qelv/domain/amount_digits.h"
+#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/fee_items.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/late_fee_marks.h"
+#include "qelv/domain/monthly_bill.h"
 #include "qelv/invoicing/invoice_layout.h"
 
 #include <optional>
@@ -80,24 +81,23 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         return result;
     const std::int16_t n = linesPerInvoice(readLimits(files_.layout));
     result.linesPerInvoice = n;
-    const int m = state_.workMonth.month();
 
     generationRun::ListWalk walk(list.size(), progress_);
     bool earlierTakenOut = false;
     try {
         // Declared first, so that it goes last: it takes back whatever the run wrote when it stops.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
-        feeItems::Reader fees(files_.enterprises, files_.discharge);
-        db::PreparedStatement register_(
-            files_.enterprises, QStringLiteral("select LowLever, DanWeiQuangCheng from dw where DanWeiBianHao = ?"));
-        // The period and months covered, then the month's invoice as the row records it.
+        monthlyBill::Reader bills(files_, state_);
+        // The month's invoice as the billing row records it.
+        const billingColumns::Month m(state_.workMonth.month());
         db::PreparedStatement billing(
             files_.billing,
-            QStringLiteral("select M%1B, M%1N, M%1P, M%1DATE, M%1M, M%1MBZJ from KPKZK where DanWeiBianHao = ?")
-                .arg(m));
+            QStringLiteral("select %1, %2, %3, %4 from KPKZK where DanWeiBianHao = ?")
+                .arg(db::quoteIdentifier(m.invoiceNumber()), db::quoteIdentifier(m.invoiceDate()),
+                     db::quoteIdentifier(m.invoiceAmount()), db::quoteIdentifier(m.lateFee())));
         auto recorded = [&billing] {
-            return lateFeeMarks::RecordedInvoice::fromValues(billing.value(2), billing.value(3), billing.value(4),
-                                                             billing.value(5));
+            return lateFeeMarks::RecordedInvoice::fromValues(billing.value(0), billing.value(1), billing.value(2),
+                                                             billing.value(3));
         };
         db::PreparedStatement insertLine(files_.print, lineInsert());
         db::PreparedStatement insertHeader(files_.print, headerInsert);
@@ -127,37 +127,25 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
             // the late payments its late fee marked as charged, for they reach no invoice.
             files_.print.beginTransaction();
             Invoice inv;
-            inv.name.clear();
             lateFeeMarks::Marked marked{code, {}, lateFeeMarks::InvoiceRun{}};
             {
-                const feeItems::EnterpriseFees f = fees.read(code);
-                inv.total = f.total;
-                QVariant lowLever, period, months;
-                if (register_.first({code})) {
-                    lowLever = register_.value(0);
-                    inv.name = register_.value(1).toString();
-                }
-                if (billing.first({code})) {
-                    period = billing.value(0);
-                    months = billing.value(1);
+                const monthlyBill::Bill bill = bills.read(code);
+                inv.name = bill.name;
+                if (billing.first({code}))
                     marked.invoice->before = recorded();
-                }
-                const QString periodText = generationRun::periodText(period, state_.workMonth);
-                for (const feeItems::Item& item : f.items)
-                    inv.lines << Line{item.name + periodText, item.amount};
-                if (f.doubled.units() > 0)
-                    inv.lines << Line{QStringLiteral("加倍收费") + periodText, f.doubled};
-                if (f.raised.units() > 0)
-                    inv.lines << Line{QStringLiteral("提高收费") + periodText, f.raised};
-                const convert::Currency topUp = feeItems::minimumTopUp(inv.total, lowLever, months);
-                if (topUp.units() > 0) {
-                    inv.total += topUp;
-                    inv.lines << Line{QStringLiteral("追加最少收费额") + periodText, topUp};
-                }
-                inv.lateFee = generationRun::lateFee(files_.print, state_, code, &marked.rows);
-                if (inv.lateFee.units() > 0)
-                    inv.lines << Line{QStringLiteral("滞纳金"), inv.lateFee};
-                inv.total += inv.lateFee;
+                for (const feeItems::Item& item : bill.items)
+                    inv.lines << Line{item.name + bill.period, item.amount};
+                if (bill.doubled.units() > 0)
+                    inv.lines << Line{QStringLiteral("加倍收费") + bill.period, bill.doubled};
+                if (bill.raised.units() > 0)
+                    inv.lines << Line{QStringLiteral("提高收费") + bill.period, bill.raised};
+                if (bill.topUp.units() > 0)
+                    inv.lines << Line{QStringLiteral("追加最少收费额") + bill.period, bill.topUp};
+                if (bill.lateFee.units() > 0)
+                    inv.lines << Line{QStringLiteral("滞纳金"), bill.lateFee};
+                inv.total = bill.total;
+                inv.lateFee = bill.lateFee;
+                marked.rows = bill.chargedLatePayments;
             }
 
             if (inv.lines.size() > n) {

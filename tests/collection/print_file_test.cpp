@@ -1,9 +1,9 @@
 // The collection print file: WTDW built from the layout's "字段" rows into the month's file and the
 // template, which only a complete build replaces.
 #include "platform/db/connection.h"
-#include "qelv/collection/collection_fields.h"
 #include "qelv/collection/collection_print_file.h"
 #include "qelv/core/error_sink.h"
+#include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
@@ -20,7 +20,7 @@ using fixtures::bytes;
 const QDate may2003(2003, 5, 1);
 
 // The generator's columns, in the order of the shipped layout's IDs.
-const QStringList& generatorNames = collection::fieldNames();
+const QStringList& generatorNames = collectionDocument::fieldNames();
 
 // "name type size" of each column of WTDW, in order.
 QStringList columnsOf(const QString& path)
