@@ -100,3 +100,12 @@ std::optional<double> formulaFee(const QList<FormulaToken>& formula, const Formu
     }
     return GongShiJieXi(tokens, values, static_cast<int>(tokens.size()), static_cast<int>(values.size()), errors);
 }
+
+QString storedFee(double fee, bool* belowZero)
+{
+    const QString shown = convert::format0_00(fee);
+    const bool below = convert::Currency::fromText(shown).units() < 0;
+    if (belowZero)
+        *belowZero = below;
+    return below ? QStringLiteral("0.00") : shown;
+}

@@ -67,3 +67,9 @@ using FormulaFigure = std::function<std::optional<double>(const QString& variabl
 // constant that is no number; and whatever `figure` throws.
 std::optional<double> formulaFee(const QList<FormulaToken>& formula, const FormulaFigure& figure,
                                  const ErrorSink& errors);
+
+// The fee stored for a computed result: the result at two decimals ("0.00"), and "0.00" for one below
+// zero, which is almost always a formula applied below its threshold ((Q - 100) * 2 at Q = 85). Every
+// bill counts a fee below zero as zero (feeItems::Reader): stored as computed, the fee list would show
+// an amount that no invoice or notice charges. `belowZero` tells the caller to say so.
+QString storedFee(double fee, bool* belowZero = nullptr);

@@ -77,7 +77,10 @@ void frmKaiPiao::computeFee(int column)
         messageBoxSink(this));
     if (!fee)
         return;
-    DataGrid2->setText(column, convert::format0_00(*fee));
+    bool belowZero = false;
+    DataGrid2->setText(column, storedFee(*fee, &belowZero));
+    if (belowZero)
+        ui::inform(QStringLiteral("收费金额算得 %1，小于零，按 0.00 计。").arg(convert::format0_00(*fee)), this);
 }
 
 void frmKaiPiao::RecalcAfterEdit(int column)

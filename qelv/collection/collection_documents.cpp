@@ -1,12 +1,10 @@
 #include "qelv/collection/collection_documents.h"
 
-#include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "qelv/collection/collection_fields.h"
 #include "qelv/collection/pm22_exchange.h"
-#include "qelv/domain/amount_digits.h"
 #include "qelv/domain/billing_columns.h"
+#include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/generation_run.h"
 #include "qelv/domain/lookup_indexes.h"
@@ -25,7 +23,7 @@ struct Prepared {
     int running = 0;
     QString enterprise, name;
     QByteArray record;
-    QVariantList document; // documentColumns() but the last (委托密码)
+    collectionDocument::Document document; // but its password
 };
 
 QString text(const QVariant& v)
@@ -55,12 +53,6 @@ RunState RunState::of(const Session& session)
                     session.payee.account, session.payee.bank,  session.payee.collectionId};
 }
 
-const QStringList& documentColumns()
-{
-    static const QStringList columns = QStringList{QStringLiteral("DanWeiBianHao")} + fieldNames();
-    return columns;
-}
-
 QString closingMessage(const RunResult& result)
 {
     QString text = QStringLiteral("共生成 %1 张委托单！").arg(result.documents);
@@ -88,7 +80,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
 
     QList<Prepared> requests;
     const QString printFile = dataFiles::monthCollections(state_.workMonth);
-    const QString passwordColumn = QStringLiteral("委托密码"); // the last of documentColumns()
+    const QString passwordColumn = collectionDocument::columns().back();
     int passwordLimit = 0; // characters the document's password takes; 0: no limit
     std::unique_ptr<db::Connection> print;
     { // every request read and checked, with the register and the billing file let go of afterwards
@@ -108,7 +100,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
                 passwordLimit = c.size > 0 ? c.size : 255;
         }
         QStringList lacking;
-        for (const QString& c : documentColumns())
+        for (const QString& c : collectionDocument::columns())
             if (!have.contains(c.toLower()))
                 lacking << c;
         if (!lacking.isEmpty())
@@ -154,15 +146,18 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
                 request.collectionId = state_.collectionId;
                 p.record = pm22::requestRecord(request);
 
-                const auto digits =
-                    amountDigits::digits(convert::Currency::fromUnits(std::int64_t(request.amountFen) * 100));
-                p.document << row.enterprise << row.invoiceNumber << QString::number(state_.invoiceDate.year())
-                           << QString::number(state_.invoiceDate.month()) << QString::number(state_.invoiceDate.day())
-                           << row.name << request.payerAccount << enterprise->value(2) << state_.payeeName
-                           << state_.payeeAccount << state_.payeeBank << invoice->value(0);
-                for (const QString& d : digits)
-                    p.document << d;
-                p.document << QStringLiteral("排污费") << request.agreementNumber;
+                p.document.enterprise = row.enterprise;
+                p.document.invoiceNumber = row.invoiceNumber;
+                p.document.invoiceDate = state_.invoiceDate;
+                p.document.payerName = row.name;
+                p.document.payerAccount = request.payerAccount;
+                p.document.payerBank = enterprise->value(2);
+                p.document.payeeName = state_.payeeName;
+                p.document.payeeAccount = state_.payeeAccount;
+                p.document.payeeBank = state_.payeeBank;
+                p.document.amountInCapitals = invoice->value(0);
+                p.document.amountFen = request.amountFen;
+                p.document.agreementNumber = request.agreementNumber;
             } catch (const std::exception& e) {
                 throw Stop(QStringLiteral("单位 %1 %2 的委托请求不能写出：%3。\n没有生成委托单，本月原有的委托单未动。")
                                .arg(row.enterprise, row.name, platform::describe(e)));
@@ -179,7 +174,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
     { // only now the month's documents go
         print->execute(QStringLiteral("Delete from WTDW"));
         QStringList quoted, marks;
-        for (const QString& c : documentColumns()) {
+        for (const QString& c : collectionDocument::columns()) {
             quoted << db::quoteIdentifier(c);
             marks << QStringLiteral("?");
         }
@@ -202,7 +197,9 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
                                             .arg(passwordLimit)};
                 continue;
             }
-            print->execute(insert, p.document + QVariantList{answer.password});
+            collectionDocument::Document document = p.document;
+            document.password = answer.password;
+            print->execute(insert, collectionDocument::values(document));
             ++result.documents;
             if (callbacks_.password)
                 callbacks_.password(p.row, answer.password);

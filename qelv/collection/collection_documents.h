@@ -54,10 +54,6 @@ struct RunResult {
 // "共生成 <n> 张委托单！", followed by the enterprises that got no document.
 QString closingMessage(const RunResult& result);
 
-// The WTDW columns a document fills, in the order it writes them: DanWeiBianHao, then the 24 of the
-// layout's field picker.
-const QStringList& documentColumns();
-
 struct RunCallbacks {
     // Before each handled row: its position in the list (from 1), the list's length and the running
     // number of handled rows.

@@ -3,8 +3,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
-#include "qelv/collection/collection_fields.h"
 #include "qelv/collection/collection_print_file.h"
+#include "qelv/domain/collection_document.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +65,7 @@ frmWTPintSet::frmWTPintSet(QWidget* owner)
     Picture2 = makeCanvas("Picture2", 11460, 6360);
 
     // A dropped list stays until one of its items is clicked.
-    makeLists({"字段", "标签"}, 600, collection::fieldNames());
+    makeLists({"字段", "标签"}, 600, collectionDocument::fieldNames());
 
     Form_Load();
 }

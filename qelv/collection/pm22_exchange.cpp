@@ -5,7 +5,6 @@
 #include "platform/process/process.h"
 
 #include <QScopedValueRollback>
-#include <limits>
 
 namespace pm22 {
 
@@ -13,80 +12,7 @@ namespace {
 
 bool gBusy = false;
 
-enum class Padding { ZerosLeft, BlanksRight };
-
-// One field of the record, in the code page's bytes: padded up to its width, refused beyond it.
-QByteArray field(const QString& name, const QString& value, int width, Padding padding)
-{
-    QByteArray bytes = convert::toGb(value);
-    if (bytes.size() > width)
-        throw FieldError(name,
-                         QStringLiteral("%1“%2”占 %3 个字节，超过了这一栏的 %4 个字节")
-                             .arg(name, value)
-                             .arg(bytes.size())
-                             .arg(width));
-    const QByteArray pad(width - bytes.size(), padding == Padding::ZerosLeft ? '0' : ' ');
-    return padding == Padding::ZerosLeft ? pad + bytes : bytes + pad;
-}
-
 } // namespace
-
-QByteArray requestRecord(const Request& r)
-{
-    if (!r.invoiceDate.isValid())
-        throw FieldError(QStringLiteral("开票日期"), QStringLiteral("开票日期不是有效的日期"));
-    if (r.amountFen <= 0)
-        throw FieldError(QStringLiteral("委托金额"), QStringLiteral("委托金额必须大于零"));
-    QByteArray record;
-    record.reserve(recordLength + 1);
-    record += field(QStringLiteral("发票编号"), r.invoiceNumber, 8, Padding::ZerosLeft);
-    record +=
-        field(QStringLiteral("开票日期"), r.invoiceDate.toString(QStringLiteral("yyyyMMdd")), 8, Padding::ZerosLeft);
-    record += field(QStringLiteral("收款人账号"), r.payeeAccount, 32, Padding::BlanksRight);
-    record += field(QStringLiteral("付款人账号"), r.payerAccount, 32, Padding::BlanksRight);
-    record += field(QStringLiteral("委托金额"), QString::number(r.amountFen), 16, Padding::ZerosLeft);
-    record += field(QStringLiteral("协议号"), r.agreementNumber, 20, Padding::BlanksRight);
-    record += field(QStringLiteral("委托收款ID"), r.collectionId, 20, Padding::ZerosLeft);
-    record += '\r';
-    return record;
-}
-
-std::int32_t amountInFen(const QString& amountText)
-{
-    // The text as "0.00" shows it (halves away from zero), read back exactly.
-    const convert::Currency shown = convert::Currency::fromText(convert::format0_00(convert::toDouble(amountText)));
-    const std::int64_t fen = shown.units() / 100;
-    if (fen > std::numeric_limits<std::int32_t>::max() || fen < std::numeric_limits<std::int32_t>::min())
-        throw FieldError(QStringLiteral("委托金额"), QStringLiteral("委托金额 %1 超出范围").arg(amountText));
-    return static_cast<std::int32_t>(fen);
-}
-
-QString firstField(const QByteArray& answer)
-{
-    qsizetype at = 0;
-    while (at < answer.size() && (answer[at] == ' ' || answer[at] == '\t'))
-        ++at;
-    QByteArray value;
-    if (at < answer.size() && answer[at] == '"') {
-        const qsizetype close = answer.indexOf('"', at + 1);
-        // An unclosed quote runs to the end of the line, as the read takes it.
-        qsizetype end = close;
-        if (end < 0) {
-            end = at + 1;
-            while (end < answer.size() && answer[end] != '\r' && answer[end] != '\n')
-                ++end;
-        }
-        value = answer.mid(at + 1, end - at - 1);
-    } else {
-        qsizetype end = at;
-        while (end < answer.size() && answer[end] != ',' && answer[end] != '\r' && answer[end] != '\n')
-            ++end;
-        value = answer.mid(at, end - at);
-        while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
-            value.chop(1);
-    }
-    return convert::fromGb(value);
-}
 
 Exchange::Exchange()
     : Exchange(files::appPath())

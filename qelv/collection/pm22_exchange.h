@@ -7,65 +7,13 @@
 //
 // The two files have fixed names, so one exchange at a time in the program: a second one asked for
 // while one waits for PM22 is refused.
-#include "platform/error/error.h"
+#include "qelv/domain/pm22_record.h"
 
 #include <QByteArray>
-#include <QDate>
 #include <QString>
-#include <cstdint>
 #include <functional>
 
 namespace pm22 {
-
-// A request that cannot be written, a second exchange while one waits.
-class Error : public platform::Error {
-public:
-    using platform::Error::Error;
-};
-
-// A value that does not fit its field of the record; field() is the field's name for the operator.
-class FieldError : public Error {
-public:
-    FieldError(QString field, const QString& description)
-        : Error(description),
-          field_(std::move(field))
-    {
-    }
-    const QString& field() const { return field_; }
-
-private:
-    QString field_;
-};
-
-// What one request carries, as the collection window and the payee's details hold it.
-struct Request {
-    QString invoiceNumber; // 8 bytes, "0" on the left
-    QDate invoiceDate; // 8 bytes, yyyymmdd
-    QString payeeAccount; // 32 bytes, blanks on the right
-    QString payerAccount; // 32 bytes, blanks on the right
-    std::int32_t amountFen = 0; // 16 bytes, "0" on the left
-    QString agreementNumber; // 20 bytes, blanks on the right
-    QString collectionId; // 20 bytes, "0" on the left
-};
-
-// The record's length without its carriage return.
-inline constexpr int recordLength = 136;
-
-// The record in GB18030 bytes: the seven fields, 136 bytes, and a carriage return alone. A value whose
-// bytes exceed its field's width, an amount not above zero and an invalid date are refused with
-// FieldError, naming the field: the record is never longer than 136 bytes, and nothing is cut.
-QByteArray requestRecord(const Request& request);
-
-// The amount in fen of an amount as the list shows it ("1234.5"): the text with two decimals, halves
-// away from zero, times 100. Throws convert::Error for a text that is no number, FieldError for an
-// amount outside 32 bits.
-std::int32_t amountInFen(const QString& amountText);
-
-// The first field of an answer as a sequential read takes it: leading blanks skipped, up to the first
-// comma or line end, a field in double quotes taken without them (a comma inside the quotes belongs to
-// the field); an unquoted field loses its trailing blanks. Empty for an empty answer. Throws
-// convert::Error when the field's bytes are no GB18030 text.
-QString firstField(const QByteArray& answer);
 
 // How one exchange ended.
 struct Answer {

@@ -303,7 +303,7 @@ void writeMonth(const QDate& month)
         }
         if (const std::optional<double> f = fee(wrw, a)) {
             sets << QStringLiteral("收费金额 = ?");
-            values << money(*f);
+            values << QVariant::fromValue(convert::Currency::fromText(storedFee(*f)));
         }
         sets << QStringLiteral("加倍收费 = ?") << QStringLiteral("提高收费 = ?")
              << QStringLiteral("是否单独列为收费项目 = ?");

@@ -60,9 +60,12 @@ Record readRecord(db::Connection& discharge, dischargeRecords::Cache* records, c
     return {q.value(0), q.value(1), q.value(2), q.value(3)};
 }
 
+// An amount below zero counts as zero: it would lower the total without a line of its own, since the
+// digit columns and the capitals have no minus, and the printed lines would not add up to the total.
 convert::Currency fen(const QVariant& v)
 {
-    return wholeFen(amountOf(v));
+    const convert::Currency amount = wholeFen(amountOf(v));
+    return amount.units() < 0 ? convert::Currency{} : amount;
 }
 
 } // namespace

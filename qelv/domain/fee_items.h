@@ -35,7 +35,8 @@ struct EnterpriseFees {
     QList<Item> items;
     convert::Currency doubled; // the doubled charges of every category
     convert::Currency raised; // the raised charges of every category
-    // Every charge, doubled and raised charge, those without an item (zero or below) included.
+    // The items, the doubled and the raised charges added: no amount is below zero, so every amount
+    // that counts has its item (or is zero).
     convert::Currency total;
 };
 
@@ -50,7 +51,11 @@ struct EnterpriseFees {
 // count with the others. Assignments on one outlet are taken in the order they were made.
 //
 // The workbench stores every amount in whole fen; an amount read with parts of a fen is taken at whole
-// fen (halves to even, as the digit columns round), so that items and total always agree.
+// fen (halves to even, as the digit columns round), so that items and total always agree. An amount
+// below zero (a formula applied below its threshold, (Q - 100) * 2 at Q = 85, or a figure typed so)
+// counts as zero, in the comparison of assignments on an outlet too: a bill never credits the
+// enterprise, and a document's digit columns and capitals cannot show a minus. The workbench says so
+// when it computes such a fee.
 class Reader {
 public:
     // `enterprises` holds dwwrw, `discharge` the month's discharge-data tables; `discharge` must outlive

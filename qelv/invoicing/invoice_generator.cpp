@@ -3,13 +3,14 @@
 #include "platform/convert/convert.h"
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/fee_items.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/late_fee_marks.h"
+#include "qelv/domain/monthly_bill.h"
 #include "qelv/invoicing/invoice_layout.h"
 
 #include <optional>
@@ -81,25 +82,24 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         return result;
     const std::int16_t n = linesPerInvoice(readLimits(files_.layout));
     result.linesPerInvoice = n;
-    const int m = state_.workMonth.month();
 
     generationRun::ListWalk walk(list.size(), progress_);
     bool earlierTakenOut = false;
     try {
-        // Declared first, so that it goes last: it takes back whatever the run wrote when it stops.
+        // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
+        // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
-        feeItems::Reader fees(files_.enterprises, files_.discharge);
-        db::PreparedStatement register_(
-            files_.enterprises, QStringLiteral("select LowLever, DanWeiQuangCheng from dw where DanWeiBianHao = ?"));
-        // The period and months covered, then the month's invoice as the row records it.
-        const billingColumns::Month c(m);
-        db::PreparedStatement billing(files_.billing,
-                                      QStringLiteral("select %1, %2, %3, %4, %5, %6 from KPKZK where DanWeiBianHao = ?")
-                                          .arg(c.periodRemark(), c.monthsCovered(), c.invoiceNumber(), c.invoiceDate(),
-                                               c.invoiceAmount(), c.lateFee()));
+        monthlyBill::Reader bills(files_, state_);
+        // The month's invoice as the billing row records it.
+        const billingColumns::Month m(state_.workMonth.month());
+        db::PreparedStatement billing(
+            files_.billing,
+            QStringLiteral("select %1, %2, %3, %4 from KPKZK where DanWeiBianHao = ?")
+                .arg(db::quoteIdentifier(m.invoiceNumber()), db::quoteIdentifier(m.invoiceDate()),
+                     db::quoteIdentifier(m.invoiceAmount()), db::quoteIdentifier(m.lateFee())));
         auto recorded = [&billing] {
-            return lateFeeMarks::RecordedInvoice::fromValues(billing.value(2), billing.value(3), billing.value(4),
-                                                             billing.value(5));
+            return lateFeeMarks::RecordedInvoice::fromValues(billing.value(0), billing.value(1), billing.value(2),
+                                                             billing.value(3));
         };
         db::PreparedStatement insertLine(files_.print, lineInsert());
         db::PreparedStatement insertHeader(files_.print, headerInsert);
@@ -115,7 +115,7 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
                 return earlier.invoice && lateFeeMarks::printed(*earlier.invoice, now);
             });
 
-        files_.print.beginTransaction();
+        db::Transaction writes(files_.print);
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的发票行多于 32767 行"));
         const QString blank = QStringLiteral(" ");
         const QString fillerItem = QString(9, QLatin1Char(' '));
@@ -127,43 +127,31 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
 
             // Each enterprise in a savepoint of its own: one whose lines do not fit a form takes back
             // the late payments its late fee marked as charged, for they reach no invoice.
-            files_.print.beginTransaction();
+            db::Transaction enterprise(files_.print);
             Invoice inv;
-            inv.name.clear();
             lateFeeMarks::Marked marked{code, {}, lateFeeMarks::InvoiceRun{}};
             {
-                const feeItems::EnterpriseFees f = fees.read(code);
-                inv.total = f.total;
-                QVariant lowLever, period, months;
-                if (register_.first({code})) {
-                    lowLever = register_.value(0);
-                    inv.name = register_.value(1).toString();
-                }
-                if (billing.first({code})) {
-                    period = billing.value(0);
-                    months = billing.value(1);
+                const monthlyBill::Bill bill = bills.read(code);
+                inv.name = bill.name;
+                if (billing.first({code}))
                     marked.invoice->before = recorded();
-                }
-                const QString periodText = generationRun::periodText(period, state_.workMonth);
-                for (const feeItems::Item& item : f.items)
-                    inv.lines << Line{item.name + periodText, item.amount};
-                if (f.doubled.units() > 0)
-                    inv.lines << Line{QStringLiteral("加倍收费") + periodText, f.doubled};
-                if (f.raised.units() > 0)
-                    inv.lines << Line{QStringLiteral("提高收费") + periodText, f.raised};
-                const convert::Currency topUp = feeItems::minimumTopUp(inv.total, lowLever, months);
-                if (topUp.units() > 0) {
-                    inv.total += topUp;
-                    inv.lines << Line{QStringLiteral("追加最少收费额") + periodText, topUp};
-                }
-                inv.lateFee = generationRun::lateFee(files_.print, state_, code, &marked.rows);
-                if (inv.lateFee.units() > 0)
-                    inv.lines << Line{QStringLiteral("滞纳金"), inv.lateFee};
-                inv.total += inv.lateFee;
+                for (const feeItems::Item& item : bill.items)
+                    inv.lines << Line{item.name + bill.period, item.amount};
+                if (bill.doubled.units() > 0)
+                    inv.lines << Line{QStringLiteral("加倍收费") + bill.period, bill.doubled};
+                if (bill.raised.units() > 0)
+                    inv.lines << Line{QStringLiteral("提高收费") + bill.period, bill.raised};
+                if (bill.topUp.units() > 0)
+                    inv.lines << Line{QStringLiteral("追加最少收费额") + bill.period, bill.topUp};
+                if (bill.lateFee.units() > 0)
+                    inv.lines << Line{QStringLiteral("滞纳金"), bill.lateFee};
+                inv.total = bill.total;
+                inv.lateFee = bill.lateFee;
+                marked.rows = bill.chargedLatePayments;
             }
 
             if (inv.lines.size() > n) {
-                files_.print.rollback();
+                enterprise.rollback();
                 result.tooLong << QStringLiteral("%1 %2（%3 行）").arg(code, inv.name).arg(inv.lines.size());
                 continue;
             }
@@ -193,10 +181,10 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
                 marked.invoice->lateFee = inv.lateFee;
             }
             marks.add(marked);
-            files_.print.commit();
+            enterprise.commit();
         }
         walk.finish();
-        files_.print.commit();
+        writes.commit();
     } catch (const std::exception& e) {
         // Once the earlier run is out, the operator is told it is gone: nothing of it is left to print.
         throw walk.stopped(

@@ -8,9 +8,9 @@
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_records.h"
-#include "qelv/domain/fee_items.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/late_fee_marks.h"
+#include "qelv/domain/monthly_bill.h"
 #include "qelv/notices/pollutant_detail.h"
 
 namespace notices {
@@ -71,7 +71,6 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
     RunResult result;
     if (list.isEmpty())
         return result;
-    const int m = state_.workMonth.month();
     const QString month = convert::formatYearMonthCn(state_.workMonth);
     const QString noticeDate = QStringLiteral("%1年%2月%3日")
                                    .arg(state_.invoiceDate.year(), 4, 10, QLatin1Char('0'))
@@ -81,7 +80,8 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
     generationRun::ListWalk walk(list.size(), progress_);
     bool earlierTakenOut = false;
     try {
-        // Declared first, so that it goes last: it takes back whatever the run wrote when it stops.
+        // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
+        // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
         // The files the run only reads, each read in one transaction: the run asks them a few questions
         // per enterprise, each of which would otherwise lock and check the file anew.
@@ -90,15 +90,9 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         db::ReadTransaction readBilling(files_.billing);
         // The fee items and the detail sheet of an enterprise read the same records.
         dischargeRecords::Cache records(files_.discharge);
-        feeItems::Reader fees(files_.enterprises, files_.discharge, &records);
+        monthlyBill::Reader bills(files_, state_, &records);
         PollutantDetail detail(files_.enterprises, files_.discharge, files_.print, files_.billing, state_.workMonth,
                                &records);
-        db::PreparedStatement register_(
-            files_.enterprises, QStringLiteral("Select LowLever,DanWeiQuangCheng from dw where DanWeiBianHao=?"));
-        db::PreparedStatement billing(
-            files_.billing,
-            QStringLiteral("select %1,%2 from KPKZK where DanWeiBianHao=?")
-                .arg(billingColumns::Month(m).periodRemark(), billingColumns::Month(m).monthsCovered()));
         db::PreparedStatement insertLine(files_.print, lineInsert);
         db::PreparedStatement insertHeader(files_.print, headerInsert);
 
@@ -108,7 +102,7 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         earlierTakenOut =
             marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")}, {});
 
-        files_.print.beginTransaction();
+        db::Transaction writes(files_.print);
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的通知行多于 32767 行"));
 
         for (const ListedEnterprise& row : list) {
@@ -117,38 +111,24 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
             const QString code = row.number;
 
             records.clear();
-            const feeItems::EnterpriseFees f = fees.read(code);
-            convert::Currency total = f.total;
-            QVariant lowLever, period, months;
-            if (register_.first({code}))
-                lowLever = register_.value(0);
-            if (billing.first({code})) {
-                period = billing.value(0);
-                months = billing.value(1);
-            }
-            const QString periodText = generationRun::periodText(period, state_.workMonth);
+            const monthlyBill::Bill bill = bills.read(code);
+            const convert::Currency total = bill.total;
 
             std::int16_t number = 0;
             auto writeLine = [&](const QString& item, convert::Currency amount) {
-                insertLine.run({ids.next(), code, QString::number(++number), item + periodText, amount.toString()});
+                insertLine.run({ids.next(), code, QString::number(++number), item + bill.period, amount.toString()});
             };
-            for (const feeItems::Item& item : f.items)
+            for (const feeItems::Item& item : bill.items)
                 writeLine(item.separate ? item.name : item.name + QStringLiteral("收费"), item.amount);
-            if (f.doubled.units() > 0)
-                writeLine(QStringLiteral("加倍收费"), f.doubled);
-            if (f.raised.units() > 0)
-                writeLine(QStringLiteral("提高征收"), f.raised);
-            const convert::Currency topUp = feeItems::minimumTopUp(total, lowLever, months);
-            if (topUp.units() > 0) {
-                total += topUp;
-                writeLine(QStringLiteral("补充最少收费金额"), topUp);
-            }
-            lateFeeMarks::Marked marked{code, {}, std::nullopt};
-            const convert::Currency lateFee = generationRun::lateFee(files_.print, state_, code, &marked.rows);
-            marks.add(marked);
-            if (lateFee.units() > 0)
-                writeLine(QStringLiteral("滞纳金"), lateFee);
-            total += lateFee;
+            if (bill.doubled.units() > 0)
+                writeLine(QStringLiteral("加倍收费"), bill.doubled);
+            if (bill.raised.units() > 0)
+                writeLine(QStringLiteral("提高征收"), bill.raised);
+            if (bill.topUp.units() > 0)
+                writeLine(QStringLiteral("补充最少收费金额"), bill.topUp);
+            marks.add(lateFeeMarks::Marked{code, bill.chargedLatePayments, std::nullopt});
+            if (bill.lateFee.units() > 0)
+                writeLine(QStringLiteral("滞纳金"), bill.lateFee);
 
             buildDetail(detail, code);
 
@@ -167,7 +147,7 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
                 {ids.next(), code, QStringLiteral("合计"), capitals + QStringLiteral("整"), total.toString()});
         }
         walk.finish();
-        files_.print.commit();
+        writes.commit();
     } catch (const std::exception& e) {
         // Once the earlier run is out, the operator is told it is gone: nothing of it is left to print.
         throw walk.stopped(

@@ -481,6 +481,34 @@ TEST_F(WorkbenchTest, TheFeeButtonComputesTheFormulaAndStoresTwoDecimals)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
 }
 
+// A fee below zero is almost always a formula applied below its threshold: the workbench stores 0.00,
+// which is what every invoice and notice counts, and says so; a fee above zero goes without a word.
+TEST_F(WorkbenchTest, AFeeComputedBelowZeroIsStoredAsZeroAndSaid)
+{
+    addPollutant(QStringLiteral("P5"), QStringLiteral("COD超标"), 1, QStringLiteral("废水"),
+                 QStringLiteral("(:7 Q:1 -:3 100:0 ):8 *:4 2:0"));
+    assign(QStringLiteral("0003"), QStringLiteral("P5"), 1, QStringLiteral("COD超标"));
+    buildTemplate();
+    copyTemplateToMonth();
+    {
+        frmKaiPiao w;
+        w.Command1_Click();
+        ASSERT_EQ(currentEnterprise(w), QStringLiteral("0003"));
+        type(w, QStringLiteral("Q"), QStringLiteral("85"));
+        EXPECT_EQ(cell(w, QStringLiteral("收费金额")), QStringLiteral("0.00"));
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("收费金额算得 -30.00，小于零，按 0.00 计。")});
+    }
+    EXPECT_EQ(rowOf(month(), QStringLiteral("WRW0003P51")), QStringLiteral("1:85|0|0|0|0"));
+    {
+        frmKaiPiao w;
+        w.Command1_Click();
+        type(w, QStringLiteral("Q"), QStringLiteral("130"));
+        EXPECT_EQ(cell(w, QStringLiteral("收费金额")), QStringLiteral("60.00"));
+    }
+    EXPECT_EQ(rowOf(month(), QStringLiteral("WRW0003P51")), QStringLiteral("1:130|60|0|0|0"));
+    EXPECT_EQ(messages().size(), 1) << messages().join('/').toStdString();
+}
+
 // What the grids show: money with its fen, and the billing row's three columns whole, without
 // scrolling, for the first enterprise and after a move.
 TEST_F(WorkbenchTest, MoneyCellsShowTwoDecimalsAndTheBillingGridItsThreeColumns)

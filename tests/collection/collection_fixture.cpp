@@ -3,9 +3,9 @@
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "qelv/collection/collection_fields.h"
 #include "qelv/core/Module1.h"
 #include "qelv/domain/billing_control.h"
+#include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -16,7 +16,7 @@ namespace collectionTests {
 
 QStringList pickerColumns()
 {
-    return collection::fieldNames();
+    return collectionDocument::fieldNames();
 }
 
 void makeCollectionPrintFile(const QString& path, const QStringList& columns)

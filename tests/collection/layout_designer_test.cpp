@@ -7,10 +7,10 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/collection/collection_fields.h"
 #include "qelv/collection/collection_print_file.h"
 #include "qelv/collection/frmWTPintSet.h"
 #include "qelv/core/Module1.h"
+#include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/layout_designer.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -233,7 +233,7 @@ TEST_F(CollectionDesigner, ThePickersDropBelowTheirCellsAndStayUntilAnItemIsClic
 
     w.DataGrid1_ButtonClick(frmWTPintSet::NameColumn);
     ASSERT_TRUE(w.List3->isVisible());
-    EXPECT_EQ(items(w.List3), collection::fieldNames());
+    EXPECT_EQ(items(w.List3), collectionDocument::fieldNames());
     for (int column : {frmWTPintSet::IdColumn, frmWTPintSet::TopColumn, frmWTPintSet::FontSizeColumn}) {
         w.List3->hide();
         w.DataGrid1_ButtonClick(column);

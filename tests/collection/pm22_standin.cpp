@@ -6,7 +6,8 @@
 // pm22-request-<n>.bin and a note of the start as pm22-start-<n>.txt: its arguments one to a line, then
 // "answer present" or "answer absent" (whether the answer file was there when it started). Then it
 // writes the answer file, "\"<password>\",<n>,0" and CR LF, with the password made from the request:
-// its invoice number field (bytes 1 to 8) and the last eight bytes of its amount field (bytes 89 to 96).
+// its invoice number field and the last eight bytes of its amount field, where the program's table of
+// the record's fields places them (bytes 1 to 8 and 89 to 96).
 //
 // Line <n> of pm22-script.txt beside it, when there is one, changes what start <n> does:
 //   ok      answer as above (also a missing or empty line)
@@ -16,6 +17,8 @@
 //   nul     answer with a NUL byte inside the password: "\"1234<NUL>5678\",<n>,0"
 //   long    answer with a password of 100,000 characters
 //   wait    wait until pm22-release.txt appears beside it, then answer as above
+#include "qelv/domain/pm22_fields.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +44,9 @@ void writeAll(const fs::path& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// Where the amount field ends: its last eight bytes are half of the password.
+constexpr int amountEnd = pm22::offset(pm22::AmountInFen) + pm22::width(pm22::AmountInFen);
 
 std::string scriptLine(const fs::path& folder, int n)
 {
@@ -87,8 +93,9 @@ int main(int argc, char** argv)
         password = std::string("1234") + '\0' + "5678";
     else if (behaviour == "long")
         password = std::string(100000, '7');
-    else if (behaviour != "empty" && request.size() >= 96)
-        password = request.substr(0, 8) + request.substr(88, 8);
+    else if (behaviour != "empty" && request.size() >= std::size_t(amountEnd))
+        password = request.substr(pm22::offset(pm22::InvoiceNumber), pm22::width(pm22::InvoiceNumber)) +
+            request.substr(amountEnd - 8, 8);
     writeAll(argv[2], "\"" + password + "\"," + std::to_string(n) + ",0\r\n");
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The PM22 stand-in (pm22_standin.cpp) in a test's program folder: installed under the bank program's
 // name, told per start what to do, and read back for the requests it got.
+#include "qelv/domain/pm22_fields.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -48,10 +50,12 @@ public:
     {
         return QString::fromUtf8(read(QStringLiteral("pm22-start-%1.txt").arg(n))).split('\n', Qt::SkipEmptyParts);
     }
-    // The password it gives for a request.
+    // The password it gives for a request: its invoice number and the last eight bytes of its amount.
     static QString passwordFor(const QByteArray& request)
     {
-        return QString::fromLatin1(request.left(8) + request.mid(88, 8));
+        const int amountEnd = pm22::offset(pm22::AmountInFen) + pm22::width(pm22::AmountInFen);
+        return QString::fromLatin1(request.mid(pm22::offset(pm22::InvoiceNumber), pm22::width(pm22::InvoiceNumber)) +
+                                   request.mid(amountEnd - 8, 8));
     }
 
     QString at(const QString& name) const { return folder_ + QLatin1Char('/') + name; }

@@ -2,8 +2,8 @@
 // template, which only a complete build replaces.
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
-#include "qelv/collection/collection_fields.h"
 #include "qelv/collection/collection_print_file.h"
+#include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/db_peer.h"
@@ -21,7 +21,7 @@ using fixtures::bytes;
 const QDate may2003(2003, 5, 1);
 
 // The generator's columns, in the order of the shipped layout's IDs.
-const QStringList& generatorNames = collection::fieldNames();
+const QStringList& generatorNames = collectionDocument::fieldNames();
 
 // "name type size" of each column of WTDW, in order.
 QStringList columnsOf(const QString& path)

@@ -364,6 +364,49 @@ TEST_F(Generation, OverARandomMonthLinesFiguresAndCapitalsAgree)
     }
 }
 
+// A fee below zero ((Q - 100) * 2 at Q = 85) counts as zero, wherever it stands: the invoice showed a
+// line of 100.00 and a total of 70.00. The lines add up to the figures, and the capitals spell them.
+TEST_F(Generation, AFeeBelowZeroCountsAsZeroAndTheLinesAddUpToTheTotal)
+{
+    setLinesPerInvoice(6);
+    enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
+    assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
+    assign(QStringLiteral("1001"), QStringLiteral("G1"), QStringLiteral("乙"), 1, 1, QStringLiteral("废气"), "-30");
+    // Beside a fee of its own category, as a separate item, and as doubled and raised charges.
+    enterprise(QStringLiteral("1002"), QStringLiteral("乙厂"));
+    assign(QStringLiteral("1002"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
+    assign(QStringLiteral("1002"), QStringLiteral("W2"), QStringLiteral("乙"), 1, 2, QStringLiteral("废水"), "-30",
+           "-5");
+    assign(QStringLiteral("1002"), QStringLiteral("W3"), QStringLiteral("丙"), 1, 3, QStringLiteral("废水"), "-12", "0",
+           "0", true);
+    assign(QStringLiteral("1002"), QStringLiteral("W4"), QStringLiteral("丁"), 1, 4, QStringLiteral("废水"), "0", "8",
+           "-4");
+    EXPECT_EQ(generate({QStringLiteral("1001"), QStringLiteral("1002")}).invoices, 2);
+
+    EXPECT_EQ(lines(QStringLiteral("1001")),
+              (QStringList{QStringLiteral("1|") + may("废水") + QStringLiteral("|     10000"), filler, filler, filler,
+                           filler, filler}));
+    EXPECT_EQ(header(QStringLiteral("1001")).at(QStringLiteral("小写合计")), QStringLiteral("100.00"));
+    EXPECT_EQ(header(QStringLiteral("1001")).at(QStringLiteral("大写合计")), QStringLiteral("壹佰元整"));
+    EXPECT_EQ(lines(QStringLiteral("1002")),
+              (QStringList{QStringLiteral("1|") + may("废水") + QStringLiteral("|     10000"),
+                           QStringLiteral("2|") + may("加倍收费") + QStringLiteral("|       800"), filler, filler,
+                           filler, filler}));
+    EXPECT_EQ(header(QStringLiteral("1002")).at(QStringLiteral("小写合计")), QStringLiteral("108.00"));
+    EXPECT_EQ(header(QStringLiteral("1002")).at(QStringLiteral("大写合计")), QStringLiteral("壹佰零捌元整"));
+
+    for (const QString& number : {QStringLiteral("1001"), QStringLiteral("1002")}) {
+        std::int64_t fen = 0;
+        for (const QString& line : lines(number))
+            fen += line.section(QLatin1Char('|'), 2).trimmed().toLongLong();
+        const convert::Currency figures = convert::Currency::fromText(header(number).at(QStringLiteral("小写合计")));
+        EXPECT_EQ(fen * 100, figures.units()) << number.toStdString();
+        EXPECT_EQ(header(number).at(QStringLiteral("大写合计")),
+                  AmountToChineseCapitals(figures) + QStringLiteral("整"))
+            << number.toStdString();
+    }
+}
+
 // --- generating the month again -----------------------------------------------------------------
 
 // Two enterprises that each owe 1000.00 since 2003-05-01 and paid 2000.00 of 2003-03-01 on 2003-04-20:
@@ -514,34 +557,6 @@ TEST_F(Regeneration, AMarkTheLedgerNoLongerShowsIsPassedOver)
     EXPECT_EQ(lateFee(a), QStringLiteral("60"));
     EXPECT_EQ(marks(a), (std::vector<int>{0, 1}));
     EXPECT_EQ(marks(QStringLiteral("2002")), (std::vector<int>{0, 1}));
-}
-
-struct DigitCase {
-    const char* amount;
-    const char* digits;
-};
-
-class AmountDigits : public ::testing::TestWithParam<DigitCase> { };
-
-TEST_P(AmountDigits, FillTheColumnsFromTheLeadingDigitDown)
-{
-    const auto out = amountDigits::digits(convert::Currency::fromText(QString::fromLatin1(GetParam().amount)));
-    QString joined;
-    for (const QString& d : out)
-        joined += d;
-    EXPECT_EQ(joined, QString::fromLatin1(GetParam().digits));
-}
-
-INSTANTIATE_TEST_SUITE_P(Amounts, AmountDigits,
-                         ::testing::Values(DigitCase{"1234.56", "    123456"}, DigitCase{"0.05", "         5"},
-                                           DigitCase{"10.00", "      1000"}, DigitCase{"1.2345", "       123"},
-                                           DigitCase{"1.2350", "       124"}, DigitCase{"1.2250", "       122"},
-                                           DigitCase{"0.0049", "          "}, DigitCase{"-3", "          "},
-                                           DigitCase{"21474836.47", "2147483647"}));
-
-TEST(AmountDigitsLimit, FromTheEndOf32BitsOfFenIsAnOverflow)
-{
-    EXPECT_THROW(amountDigits::digits(convert::Currency::fromText(QStringLiteral("21474836.48"))), convert::Error);
 }
 
 } // namespace

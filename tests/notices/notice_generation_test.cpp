@@ -116,14 +116,28 @@ const LineCase lineCases[] = {
       QStringLiteral("合计|贰拾伍元整|25.00")},
      true,
      {}},
-    {"ANegativeSeparateItemHasNoLineAndLowersTheTotal",
+    // A fee below zero counts as zero, so that the lines add up to the total: it lowered the total
+    // without a line of its own.
+    {"ANegativeSeparateItemHasNoLineAndCountsAsZero",
      [](NoticeLines& t) {
          t.enterprise(E, QStringLiteral("甲厂"));
          t.assign(E, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "-10", "0", "0", true);
          t.assign(E, QStringLiteral("W2"), QStringLiteral("乙"), 1, 1, QStringLiteral("废水"), "30");
          t.assign(E, QStringLiteral("W3"), QStringLiteral("丙"), 1, 1, QStringLiteral("废水"), "0", "0", "0", true);
      },
-     {QStringLiteral("1|") + may("废水收费", "30.00"), QStringLiteral("合计|贰拾元整|20.00")},
+     {QStringLiteral("1|") + may("废水收费", "30.00"), QStringLiteral("合计|叁拾元整|30.00")},
+     true,
+     {}},
+    // (Q - 100) * 2 at Q = 85 in a category of its own, and charges below zero beside a fee.
+    {"FeesBelowZeroCountAsZeroAndTheLinesAddUpToTheTotal",
+     [](NoticeLines& t) {
+         t.enterprise(E, QStringLiteral("甲厂"));
+         t.assign(E, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
+         t.assign(E, QStringLiteral("G1"), QStringLiteral("乙"), 1, 1, QStringLiteral("废气"), "-30");
+         t.assign(E, QStringLiteral("W2"), QStringLiteral("丙"), 1, 2, QStringLiteral("废水"), "-20", "8", "-4");
+     },
+     {QStringLiteral("1|") + may("废水收费", "100.00"), QStringLiteral("2|") + may("加倍收费", "8.00"),
+      QStringLiteral("合计|壹佰零捌元整|108.00")},
      true,
      {}},
     {"TheTotalIsToppedUpToTheMinimum",

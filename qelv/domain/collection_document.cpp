@@ -1,8 +1,9 @@
-#include "qelv/collection/collection_fields.h"
+#include "qelv/domain/collection_document.h"
 
+#include "platform/convert/currency.h"
 #include "qelv/domain/amount_digits.h"
 
-namespace collection {
+namespace collectionDocument {
 
 const QStringList& fieldNames()
 {
@@ -26,4 +27,22 @@ const QStringList& fieldNames()
     return names;
 }
 
-} // namespace collection
+const QStringList& columns()
+{
+    static const QStringList all = QStringList{QStringLiteral("DanWeiBianHao")} + fieldNames();
+    return all;
+}
+
+QVariantList values(const Document& d)
+{
+    QVariantList row;
+    row << d.enterprise << d.invoiceNumber << QString::number(d.invoiceDate.year())
+        << QString::number(d.invoiceDate.month()) << QString::number(d.invoiceDate.day()) << d.payerName
+        << d.payerAccount << d.payerBank << d.payeeName << d.payeeAccount << d.payeeBank << d.amountInCapitals;
+    for (const QString& digit : amountDigits::digits(convert::Currency::fromUnits(std::int64_t(d.amountFen) * 100)))
+        row << digit;
+    row << QStringLiteral("排污费") << d.agreementNumber << d.password;
+    return row;
+}
+
+} // namespace collectionDocument

@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-using BillingLedgerTest = fixtures::ProgramFolderTest;
+using BillingLedgerTest = fixtures::FolderTest;
 
 TEST_F(BillingLedgerTest, TheYearFileIsCopiedFromTheTemplateOnceAndThenLeftAlone)
 {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using LookupIndexTest = fixtures::ProgramFolderTest;
+using LookupIndexTest = fixtures::FolderTest;
 
 // Each template with the indexed tables it holds.
 struct Template {

@@ -24,11 +24,11 @@ struct Row {
 
 // The late-fee file of a fresh program folder with one enterprise's ledger, its columns as the
 // workbench makes them.
-class LateFeeLedger : public fixtures::ProgramFolderTest {
+class LateFeeLedger : public fixtures::FolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        FolderTest::SetUp();
         conn = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
         conn->execute(QStringLiteral(
             "CREATE TABLE \"ZNJ1001\" (\"KaiPiaoRiQi\" DATETIME, \"FaPiaoBianHao\" TEXT(50) COLLATE NOCASE,"
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         conn.reset();
-        ProgramFolderTest::TearDown();
+        FolderTest::TearDown();
     }
 
     void add(const std::vector<Row>& rows)

@@ -1,8 +1,10 @@
 // The payment writer: the billing row and the ledger row of one invoice change together or not at all.
 #include "qelv/domain/billing_columns.h"
+#include "qelv/domain/billing_control.h"
 #include "qelv/domain/invoice_payment.h"
-#include "tests/collection/payment_fixture.h"
+#include "tests/domain/recorded_invoices.h"
 #include "tests/fixtures/db_peer.h"
+#include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QFile>
@@ -11,7 +13,7 @@
 #include <sstream>
 #include <tuple>
 
-using namespace collectionTests;
+using domainTests::RecordedInvoices;
 using invoicePayment::Change;
 using invoicePayment::Invoice;
 using invoicePayment::Writer;
@@ -21,11 +23,12 @@ const QDate march(2003, 3, 20);
 const QDate april(2003, 4, 20);
 } // namespace
 
-class InvoicePaymentTest : public PaymentTest {
+class InvoicePaymentTest : public fixtures::FolderTest, public RecordedInvoices {
 protected:
     void SetUp() override
     {
-        PaymentTest::SetUp();
+        FolderTest::SetUp();
+        billingControl::ensureYearFile(2003);
         enterprise(QStringLiteral("0001"), QStringLiteral("甲厂"));
         invoice(QStringLiteral("0001"), 3, QStringLiteral("301"), march);
         invoice(QStringLiteral("0001"), 4, QStringLiteral("401"), april);

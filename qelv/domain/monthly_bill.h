@@ -1,0 +1,60 @@
+#pragma once
+// An enterprise's bill of the operating month, as its invoice and its payment notice state it: the fee
+// items by category, the doubled and the raised charges, the top-up to the minimum fee, the late fee and
+// the total. Invoice and notice runs both take it from here and only word and write its lines, each in
+// their own way, so that a notice and the invoice of the same month carry the same amounts.
+//
+// The lines add up to the total: every amount in the total has a line when it is above zero, and none
+// is below zero (a fee below zero counts as zero, see feeItems::Reader), so the total printed in figures
+// and in capitals is the sum of the lines printed.
+#include "platform/convert/currency.h"
+#include "platform/db/prepared.h"
+#include "qelv/domain/fee_items.h"
+#include "qelv/domain/generation_run.h"
+#include "qelv/domain/late_fee_ledger.h"
+
+#include <QList>
+#include <QString>
+
+namespace dischargeRecords {
+class Cache;
+}
+
+namespace monthlyBill {
+
+struct Bill {
+    QString name; // the register's full name (DanWeiQuangCheng); empty without a register row
+    QString period; // "(...)", which every item line but the late fee's names after its item
+    QList<feeItems::Item> items; // above zero, in listing order
+    convert::Currency doubled; // the doubled charges of every category: a line when above zero
+    convert::Currency raised; // the raised charges of every category: a line when above zero
+    convert::Currency topUp; // up to the minimum fee: a line when above zero
+    convert::Currency lateFee; // at whole fen: a line when above zero
+    convert::Currency total; // the items, doubled and raised charges, top-up and late fee added
+    // The late payments the late fee marked as charged (a run lists them: see lateFeeMarks).
+    QList<lateFeeLedger::InvoiceRow> chargedLatePayments;
+};
+
+// Reads the bills of one enterprise after another, during a generation run.
+class Reader {
+public:
+    // The run's files, which must outlive it, with the late-fee file attached to the print file; with
+    // `records` (on the discharge file) the fee items are read through it (see feeItems::Reader).
+    // Throws db::Error when the assignments, the register or the billing file cannot be read.
+    Reader(generationRun::RunFiles& files, generationRun::RunState state, dischargeRecords::Cache* records = nullptr);
+
+    // The enterprise's bill. Its late fee marks the late payments it charges in the ledgers, on the
+    // run's print file's connection, within whatever transaction the run holds there. Throws db::Error
+    // (a missing discharge-data table or ledger) and convert::Error (a separate item without a charge, an
+    // amount beyond the limits of its conversion).
+    Bill read(const QString& enterprise);
+
+private:
+    generationRun::RunFiles& files_;
+    generationRun::RunState state_;
+    feeItems::Reader fees_;
+    db::PreparedStatement register_; // LowLever, DanWeiQuangCheng
+    db::PreparedStatement billing_; // the month's period remark and months covered
+};
+
+} // namespace monthlyBill
