@@ -384,25 +384,34 @@ void Marks::setBackEarlier(const std::function<bool(const Marked&)>& stands)
         Statement rows(db_,
                        QStringLiteral("select %1 from YiShouZNJ order by rowid").arg(QString::fromLatin1(markColumns)));
         while (rows.step()) {
-            const QString enterprise = rows.text(0);
-            if (listed.isEmpty() || listed.last().enterprise != enterprise) {
-                Marked m;
-                m.enterprise = enterprise;
-                m.invoiceRun = !rows.isNull(3) && rows.number(3) != 0;
-                if (m.invoiceRun) {
-                    m.before = recordedInvoice(rows, 4);
-                    m.amount = amountAt(rows, 8);
-                    m.lateFee = amountAt(rows, 9);
-                }
-                listed << m;
+            Marked m;
+            m.enterprise = rows.text(0);
+            m.invoiceRun = !rows.isNull(3) && rows.number(3) != 0;
+            if (m.invoiceRun) {
+                m.before = recordedInvoice(rows, 4);
+                m.amount = amountAt(rows, 8);
+                m.lateFee = amountAt(rows, 9);
             }
+            // The rows kept for a printed invoice and those of a later run's invoice stay apart.
+            const auto sameInvoice = [&m](const Marked& l) {
+                return l.enterprise == m.enterprise && l.invoiceRun == m.invoiceRun && l.before == m.before &&
+                    l.amount == m.amount && l.lateFee == m.lateFee;
+            };
+            if (listed.isEmpty() || !sameInvoice(listed.last()))
+                listed << m;
             listed.last().rows << MarkedRow{rows.text(1), rows.isNull(2) ? QString() : rows.text(2).left(10)};
         }
     }
+    // The marks that stand stay, listed again for the next run.
+    QList<Marked> kept;
     for (const Marked& m : std::as_const(listed)) {
         const QString ledger = QStringLiteral("ZNJ") + m.enterprise;
-        if ((stands && stands(m)) || !db_.hasTable(ledger, ledgerSchema_))
+        if (!db_.hasTable(ledger, ledgerSchema_))
             continue;
+        if (stands && stands(m)) {
+            kept << m;
+            continue;
+        }
         Statement back(db_,
                        QStringLiteral("Update %1.%2 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND FaPiaoBianHao = ? "
                                       "AND (date(KaiPiaoRiQi) = date(?) OR (KaiPiaoRiQi IS NULL AND ? IS NULL))")
@@ -415,6 +424,8 @@ void Marks::setBackEarlier(const std::function<bool(const Marked&)>& stands)
         }
     }
     db_.exec(QStringLiteral("Delete from YiShouZNJ"));
+    for (const Marked& m : std::as_const(kept))
+        add(m);
 }
 
 void Marks::add(const Marked& marked)

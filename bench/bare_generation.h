@@ -130,7 +130,8 @@ bool printed(const Marked& run, const RecordedInvoice& now);
 class Marks {
 public:
     Marks(Connection& db, const char* ledgerSchema);
-    // The marks of the run before set back, but for those `stands` keeps; then its list emptied.
+    // The marks of the run before set back, but for those `stands` keeps; then its list emptied but for
+    // the marks kept, listed again.
     void setBackEarlier(const std::function<bool(const Marked&)>& stands);
     void add(const Marked& marked);
 

@@ -21,6 +21,7 @@
 #include "qelv/invoicing/invoice_generator.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,17 @@ double bareLoop(const QStringList& list, int* invoices)
     b.attach(dataPath(dataFiles::monthData(month)), "md");
     b.attach(dataPath(dataFiles::billing(month.year())), "kz");
     b.attach(dataPath(QString::fromLatin1(dataFiles::lateFeeLedgers)), "znj");
+    // The month's printed invoices among the run's enterprises, which the run would leave out: none here.
+    {
+        QSet<QString> taken;
+        for (const QString& number : list)
+            taken.insert(number.toLower());
+        bare::Statement printed(b,
+                                QStringLiteral("select DanWeiBianHao, M5P, M5MD from kz.KPKZK where trim(M5P) <> ''"));
+        while (printed.step())
+            if (taken.contains(printed.text(0).toLower()))
+                std::fprintf(stderr, "bare loop: %s has a printed invoice\n", qPrintable(printed.text(0)));
+    }
     const int lines = linesPerForm(b);
     const bare::FeeReader fees(b, QStringLiteral("dwf"));
     bare::Statement reg(b, QStringLiteral("select LowLever, DanWeiQuangCheng from dwf.dw where DanWeiBianHao = ?"));

@@ -4,7 +4,9 @@
 // shipped layout and written into one PDF, one invoice to a page. Beside it a bare loop makes the same
 // reads and writes with bare SQLite (the billing rows it leaves are compared with the program's) and
 // paints the texts the report laid out at their places straight onto a QPdfWriter. Every run is the
-// month's first print: the billing rows and ledgers are set back to the month's before each.
+// month's first print: the billing rows and ledgers are set back to the month's before each. Both look
+// for the range's numbers among the year's twice (when planning, and again under the records'
+// transaction) and record each invoice only where its billing row still holds what was read.
 //
 //     bench invoice_print             the program against the bare loop (no target)
 //     bench invoice_print_per_invoice the run per invoice (over 50 invoices a second: at most 20 ms)
@@ -29,6 +31,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -89,8 +92,33 @@ int readAll(bare::Statement& st)
 // An invoice as the bare run plans it.
 struct Planned {
     QString enterprise, number, capitals, oldNumber, oldDate, ledger;
+    QString heldNumber, heldDate; // the billing row's number and date as read, empty for Null
     double total = 0, lateFee = 0;
 };
+
+// The numbers of the year's twelve month columns whose value lies in the range, lowest first, as the
+// program reads them; the first not of the run's own month and enterprises is the one it would name.
+const QString rangeQuery = [] {
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("select DanWeiBianHao, %1 as FoundMonth, trim(M%1P) as Number, "
+                                 "cast(trim(M%1P) as integer) as Value from KPKZK where trim(M%1P) <> '' and "
+                                 "trim(M%1P) not glob '*[^0-9]*' and cast(trim(M%1P) as integer) between ? and ?")
+                      .arg(m);
+    return months.join(QStringLiteral(" union all ")) + QStringLiteral(" order by Value, FoundMonth, DanWeiBianHao");
+}();
+
+// Whether a number of the range is another invoice's: none is in a county's first print.
+bool numberInUse(bare::Connection& billing, std::int64_t first, std::int64_t last, const QSet<QString>& renumbered)
+{
+    bare::Statement used(billing, rangeQuery);
+    for (int i = 1; i <= 24; i += 2)
+        used.bind(i, first).bind(i + 1, last);
+    while (used.step())
+        if (used.integer(1) != month.month() || !renumbered.contains(used.text(0).toLower()))
+            return true;
+    return false;
+}
 
 const QString ledgerRowCondition =
     QStringLiteral("FaPiaoBianHao = ? AND (date(KaiPiaoRiQi) = date(?) OR (KaiPiaoRiQi IS NULL AND ? IS NULL))");
@@ -104,9 +132,11 @@ void bindLedgerRow(bare::Statement& st, int first, const QString& number, const 
 
 // The same run on bare SQLite and a bare painter: the layout read; the generated invoices read in
 // number order, each one's lines counted, its billing row and its ledger found and an earlier
-// number's ledger row read; the records written in one transaction on the billing file with the
-// ledger file attached; each invoice's header and lines read again for the page; then the texts the
-// report laid out painted at their places straight onto a QPdfWriter.
+// number's ledger row read; the range's numbers looked for among the year's; the records written in
+// one transaction on the billing file with the ledger file attached (the range looked for again first,
+// each billing row written only where it still holds what was read); each invoice's header and
+// lines read again for the page; then the texts the report laid out painted at their places straight
+// onto a QPdfWriter.
 double bareLoop(const QString& pdf, const report::Document& document)
 {
     QElapsedTimer t;
@@ -157,6 +187,8 @@ double bareLoop(const QString& pdf, const report::Document& document)
             if (lines.integer(0) > linesPerForm)
                 std::fprintf(stderr, "bare loop: %s has too many lines\n", qPrintable(inv.enterprise));
             if (row.reset().bind(1, inv.enterprise).step()) {
+                inv.heldNumber = row.isNull(0) ? QString() : row.text(0);
+                inv.heldDate = row.isNull(1) ? QString() : row.text(1).left(10);
                 if (!row.isNull(0) && !row.text(0).trimmed().isEmpty()) {
                     inv.oldNumber = row.text(0);
                     inv.oldDate = row.isNull(1) ? QString() : row.text(1).left(10);
@@ -175,16 +207,29 @@ double bareLoop(const QString& pdf, const report::Document& document)
             plan << inv;
         }
     }
+    QSet<QString> renumbered;
+    for (const Planned& inv : std::as_const(plan))
+        renumbered.insert(inv.enterprise.toLower());
+    const std::int64_t first = 1, last = enterprises;
+    if (numberInUse(billing, first, last, renumbered))
+        std::fprintf(stderr, "bare loop: a number of the range is in use\n");
     billing.attach(ledgersPath, "znj");
-    billing.exec(QStringLiteral("BEGIN"));
+    billing.exec(QStringLiteral("BEGIN IMMEDIATE"));
     {
+        if (numberInUse(billing, first, last, renumbered))
+            std::fprintf(stderr, "bare loop: a number of the range is in use\n");
         bare::Statement update(billing,
-                               QStringLiteral("Update KPKZK set M5P = ?, M5M = ?, M5CM = ?, M5DATE = ?, "
-                                              "M5MBZJ = ? Where DanWeiBianHao = ?"));
+                               QStringLiteral("Update KPKZK set M5P = ?, M5M = ?, M5CM = ?, M5DATE = ?, M5MBZJ = ? "
+                                              "Where DanWeiBianHao = ? AND (M5P = ? OR (M5P IS NULL AND ? = '')) "
+                                              "AND (date(M5DATE) = date(?) OR (M5DATE IS NULL AND ? IS NULL)) "
+                                              "AND ifnull(M5MD, 0) = 0"));
         const QString date = invoiceDate.toString(Qt::ISODate);
         for (const Planned& inv : std::as_const(plan)) {
             update.reset().bind(1, inv.number).bind(2, inv.total).bind(3, inv.capitals).bind(4, date);
-            update.bind(5, inv.lateFee).bind(6, inv.enterprise).run();
+            update.bind(5, inv.lateFee).bind(6, inv.enterprise).bind(7, inv.heldNumber).bind(8, inv.heldNumber);
+            for (int i : {9, 10})
+                inv.heldDate.isEmpty() ? update.bindNull(i) : update.bind(i, inv.heldDate);
+            update.run();
             if (inv.ledger.isEmpty())
                 continue;
             const QString table = QStringLiteral("znj.\"%1\"").arg(inv.ledger);

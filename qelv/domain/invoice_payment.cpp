@@ -31,6 +31,8 @@ void checkMonth(int month)
         throw Error(QStringLiteral("月份 %1 不在 1-12 之间。").arg(month));
 }
 
+} // namespace
+
 // The enterprise's billing row while its month still holds the listed invoice: its number (an empty
 // one matching Null too) and its invoice date. Parameters: listedParams().
 //
@@ -52,6 +54,8 @@ QVariantList listedParams(const Invoice& invoice)
     const QVariant date = invoice.invoiceDate.isValid() ? QVariant(invoice.invoiceDate) : QVariant();
     return {invoice.enterprise, invoice.number, invoice.number, date, date};
 }
+
+namespace {
 
 QString staleReason(const QString& enterprise, int month)
 {

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -49,6 +50,13 @@ struct Invoice {
     QString number; // empty for a month whose M<m>P is empty or Null
     QDate invoiceDate; // null when the month holds no date
 };
+
+// The condition that picks the enterprise's billing row while its month still holds the invoice as it
+// was listed: its number (an empty one matching Null too) and its invoice date. A yearly file that
+// lacks one of the month's columns fails the statement with SQLite's "no such column", which names it.
+// Its parameters are listedParams().
+QString listedCondition(int month);
+QVariantList listedParams(const Invoice& invoice);
 
 // What a registration sets: the paid flag (0 or 1), the payment date (a null date clears it), or both.
 struct Change {

@@ -64,13 +64,34 @@ std::optional<Found> byNumber(db::Connection& billing, const QString& number)
         [&number](int) { return QVariantList{number}; });
 }
 
+namespace {
+
+// The month's number when it is digits only, blanks around it aside: the text, and its whole-number
+// value.
+QString digitsOf(int m)
+{
+    return QStringLiteral("trim(%1)").arg(billingColumns::Month(m).invoiceNumber());
+}
+
+QString isDigits(const QString& digits)
+{
+    return QStringLiteral("%1 <> '' and %1 not glob '*[^0-9]*'").arg(digits);
+}
+
+QString valueOf(const QString& digits)
+{
+    return QStringLiteral("cast(%1 as integer)").arg(digits);
+}
+
+} // namespace
+
 std::optional<Found> byNumberValue(db::Connection& billing, std::int64_t value, const std::optional<Found>& except)
 {
     return firstInMonths(
         billing,
         [&except](int m) {
-            const QString digits = QStringLiteral("trim(%1)").arg(billingColumns::Month(m).invoiceNumber());
-            QString c = QStringLiteral("%1 <> '' and %1 not glob '*[^0-9]*' and cast(%1 as integer) = ?").arg(digits);
+            const QString digits = digitsOf(m);
+            QString c = QStringLiteral("%1 and %2 = ?").arg(isDigits(digits), valueOf(digits));
             if (except && except->month == m)
                 c += QStringLiteral(" and DanWeiBianHao <> ?");
             return c;
@@ -81,6 +102,32 @@ std::optional<Found> byNumberValue(db::Connection& billing, std::int64_t value, 
                 p << except->enterprise;
             return p;
         });
+}
+
+std::optional<Carried> firstInRange(db::Connection& billing, std::int64_t first, std::int64_t last,
+                                    const std::function<bool(const Found&)>& except)
+{
+    // Each month's numbers in the range, the twelve months in one statement: one pass over the file per
+    // month, however many numbers the range holds.
+    QStringList months;
+    QVariantList params;
+    for (int m = 1; m <= 12; ++m) {
+        const QString digits = digitsOf(m);
+        months << QStringLiteral("select DanWeiBianHao, %1 as FoundMonth, %2 as Number, %3 as Value from KPKZK "
+                                 "where %4 and %3 between ? and ?")
+                      .arg(QString::number(m), digits, valueOf(digits), isDigits(digits));
+        params << QVariant::fromValue<qlonglong>(first) << QVariant::fromValue<qlonglong>(last);
+    }
+    auto found = billing.openRecordset(months.join(QStringLiteral(" union all ")) +
+                                           QStringLiteral(" order by Value, FoundMonth, DanWeiBianHao"),
+                                       params, db::LockType::ForwardOnly);
+    for (; !found->isEOF(); found->moveNext()) {
+        const Found invoice{found->value(0).toString(), found->value(1).toInt()};
+        if (except && except(invoice))
+            continue;
+        return Carried{invoice, found->value(2).toString(), found->value(3).toLongLong()};
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,20 @@ std::optional<Found> byNumber(db::Connection& billing, const QString& number);
 // invoice `except` (an enterprise's own month) aside. Nothing when no row does.
 std::optional<Found> byNumberValue(db::Connection& billing, std::int64_t value,
                                    const std::optional<Found>& except = std::nullopt);
+
+// A number of digits a month column holds, found by its value.
+struct Carried {
+    Found invoice;
+    QString number; // as the column holds it, blanks around it dropped
+    std::int64_t value = 0;
+};
+
+// The invoice of lowest number whose number, compared by its whole-number value as byNumberValue()
+// compares it, lies from `first` to `last`, the invoices for which `except` is true aside (the month
+// and the enterprise number as the row spells it). One statement reads every month column of the
+// year's file whatever the width of the range; nothing when no other invoice carries such a number.
+std::optional<Carried> firstInRange(db::Connection& billing, std::int64_t first, std::int64_t last,
+                                    const std::function<bool(const Found&)>& except = {});
 
 // The rows the grid shows for the enterprises' month, read-only, one `?` bound to each enterprise: the
 // month's invoice columns under the captions 单位编号, 发票编号, 发票金额, 开票日期, 到账, 到账日期.

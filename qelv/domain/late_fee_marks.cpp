@@ -90,19 +90,18 @@ QList<Marked> RunMarks::listed(db::Connection& print)
     auto rows = print.openRecordset(QStringLiteral("select * from %1 order by rowid").arg(listTable), {},
                                     db::LockType::ForwardOnly);
     for (; !rows->isEOF(); rows->moveNext()) {
-        const QString enterprise = rows->value(QStringLiteral("DanWeiBianHao")).toString();
-        if (out.isEmpty() || out.last().enterprise != enterprise) {
-            Marked m;
-            m.enterprise = enterprise;
-            if (convert::toDouble(rows->value(QStringLiteral("FaPiao"))) != 0)
-                m.invoice = InvoiceRun{RecordedInvoice::fromValues(rows->value(QStringLiteral("YuanFaPiaoBianHao")),
-                                                                   rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
-                                                                   rows->value(QStringLiteral("YuanFaPiaoJinE")),
-                                                                   rows->value(QStringLiteral("YuanZNJ"))),
-                                       amountOf(rows->value(QStringLiteral("FaPiaoJinE"))),
-                                       amountOf(rows->value(QStringLiteral("ZNJ")))};
+        Marked m;
+        m.enterprise = rows->value(QStringLiteral("DanWeiBianHao")).toString();
+        if (convert::toDouble(rows->value(QStringLiteral("FaPiao"))) != 0)
+            m.invoice = InvoiceRun{RecordedInvoice::fromValues(rows->value(QStringLiteral("YuanFaPiaoBianHao")),
+                                                               rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
+                                                               rows->value(QStringLiteral("YuanFaPiaoJinE")),
+                                                               rows->value(QStringLiteral("YuanZNJ"))),
+                                   amountOf(rows->value(QStringLiteral("FaPiaoJinE"))),
+                                   amountOf(rows->value(QStringLiteral("ZNJ")))};
+        // Rows kept from a printed invoice and the rows of a later run's invoice stay apart.
+        if (out.isEmpty() || out.last().enterprise != m.enterprise || out.last().invoice != m.invoice)
             out << m;
-        }
         const QVariant date = rows->value(QStringLiteral("KaiPiaoRiQi"));
         out.last().rows << lateFeeLedger::InvoiceRow{rows->value(QStringLiteral("FaPiaoBianHao")).toString(),
                                                      date.isNull() ? QDate() : date.toDate()};
@@ -113,9 +112,14 @@ QList<Marked> RunMarks::listed(db::Connection& print)
 bool RunMarks::takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands)
 {
     return db::inTransaction(print_, [&] {
+        QList<Marked> kept;
         for (const Marked& m : listed(print_)) {
-            if ((stands && stands(m)) || !ledgers_.holds(m.enterprise))
+            if (!ledgers_.holds(m.enterprise))
                 continue;
+            if (stands && stands(m)) {
+                kept << m;
+                continue;
+            }
             const QString ledger = ledgers_.table(m.enterprise);
             for (const lateFeeLedger::InvoiceRow& row : m.rows)
                 print_.execute(QStringLiteral("Update %1 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND %2")
@@ -123,6 +127,8 @@ bool RunMarks::takeOutEarlier(const QStringList& tables, const std::function<boo
                                lateFeeLedger::invoiceRowParams(row.number, row.date));
         }
         print_.execute(QStringLiteral("Delete from %1").arg(listTable));
+        for (const Marked& m : kept)
+            add(m);
         bool documents = false;
         for (const QString& table : tables)
             documents |= print_.execute(QStringLiteral("Delete from %1").arg(db::quoteIdentifier(table))) > 0;

@@ -7,10 +7,15 @@
 // own print files, so each kind sets back only its own, and of a notice run and an invoice run the first
 // still carries the late payments.
 //
+// The marks of an invoice that was printed stand with that invoice, and stay listed through the later
+// runs for as long as the billing row records it: voided, its late payments are set back by the next
+// run and charged again.
+//
 // Everything goes on the run's connection to its print file, with the ledger file attached, so that
-// the print file never lists marks other than those of the documents it holds, whatever stops the
-// program: the earlier run goes in one transaction (its marks set back, its list forgotten, its
-// documents emptied), the new run in another (its documents, its marks and their list).
+// the print file never lists marks other than those of the documents it holds and of the printed
+// invoices whose marks stand, whatever stops the program: the earlier run goes in one transaction (its
+// marks set back but those that stand, the others forgotten, its documents emptied), the new run in
+// another (its documents, its marks and their list).
 #include "platform/convert/currency.h"
 #include "qelv/domain/late_fee_ledger.h"
 
@@ -49,6 +54,8 @@ struct InvoiceRun {
     // enterprise got no invoice.
     std::optional<convert::Currency> amount;
     std::optional<convert::Currency> lateFee;
+
+    bool operator==(const InvoiceRun&) const = default;
 };
 
 // Whether a print recorded the invoice an invoice run made: the billing row now records that invoice's
@@ -71,16 +78,18 @@ public:
     RunMarks(const RunMarks&) = delete;
     RunMarks& operator=(const RunMarks&) = delete;
 
-    // Takes the earlier run out of the print file in one transaction of its own: sets back its marks
-    // that `stands` does not keep, forgets its list and empties `tables`, those of its documents. The
-    // marks kept belong to documents that went out, and stay. A mark the ledger no longer shows (its
-    // ledger or its row gone, the mark taken off) is passed over. Throws db::Error, changing nothing.
+    // Takes the earlier run out of the print file in one transaction of its own: sets back the listed
+    // marks that `stands` does not keep, forgets them and empties `tables`, those of its documents. The
+    // marks kept belong to documents that went out: they stay, and stay listed for the next run to
+    // ask again. A mark the ledger no longer shows (its ledger or its row gone, the mark taken off) is
+    // passed over; one whose ledger is gone is forgotten. Throws db::Error, changing nothing.
     // Returns whether `tables` held any document, so that a run that stops later can say they are gone.
     bool takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands);
     // Lists what this run marked for one enterprise.
     void add(const Marked& marked);
 
-    // What the print file lists, enterprise by enterprise in the order they were listed.
+    // What the print file lists, enterprise by enterprise in the order they were listed (an enterprise
+    // once for each invoice whose marks are listed).
     static QList<Marked> listed(db::Connection& print);
 
 private:

@@ -1,6 +1,7 @@
 #include "qelv/invoicing/FPForm.h"
 
 #include "platform/convert/convert.h"
+#include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared.h"
 #include "platform/report/report_data.h"
@@ -85,6 +86,24 @@ const BandDef kBands[] = {
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The header's amounts. The print file keeps the late fee in its plain form ("199.6", "0"); on the
+// stationery every amount reads as the total does, "199.60" and "0.00".
+bool isAmount(const QString& column)
+{
+    return sameName(column, QStringLiteral("小写合计")) || sameName(column, QStringLiteral("znj"));
+}
+
+QVariant stationeryAmount(const QVariant& value)
+{
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return value;
+    try {
+        return convert::Currency::fromText(value.toString().trimmed()).toString();
+    } catch (const convert::Error&) {
+        return value;
+    }
 }
 
 } // namespace
@@ -291,6 +310,9 @@ report::Document FPForm::renderInvoices(db::Connection& printFile, const QString
             throw db::Error(QStringLiteral("打印文件中没有单位 %1 的发票。").arg(number));
         report::TableParents::Parent parent;
         parent.values = valuesOf(header, parentFields.size());
+        for (qsizetype i = 0; i < parentFields.size(); ++i)
+            if (isAmount(parentFields[i]))
+                parent.values[i] = stationeryAmount(parent.values[i]);
         for (bool more = lines.first({number}); more; more = lines.next())
             parent.children.push_back(valuesOf(lines, childFields.size()));
         parents.push_back(std::move(parent));

@@ -26,6 +26,7 @@
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_db.h"
 #include "qelv/invoicing/invoice_print_run.h"
+#include "qelv/invoicing/printed_invoices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -247,6 +249,29 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
     for (const enterpriseList::Listed& row : enterpriseList::listed(ListView1, ListedCount))
         list << invoicing::ListedEnterprise{row.number, row.ticked};
 
+    // The month's printed invoices are named first and left as they are; the others go on once asked.
+    std::unique_ptr<invoicing::RunFiles> runFiles;
+    try {
+        runFiles = invoicing::RunFiles::open(session().workMonth);
+        const QList<invoicing::PrintedInvoice> printed =
+            invoicing::printedInvoices(runFiles->billing, session().workMonth.month(), list, selectedOnly);
+        if (!printed.isEmpty()) {
+            list = invoicing::without(list, printed);
+            const auto others = selectedOnly
+                ? std::count_if(list.cbegin(), list.cend(), [](const auto& row) { return row.ticked; })
+                : list.size();
+            if (others == 0) {
+                ui::inform(invoicing::regenerationRefusal(printed), this);
+                return;
+            }
+            if (!ui::askYesNo(invoicing::regenerationQuestion(printed, int(others)), QStringLiteral("生成发票"), this))
+                return;
+        }
+    } catch (const std::exception& e) {
+        ui::showError(e, this);
+        return;
+    }
+
     auto* progress = new frmMsgBox(this);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->showText(QStringLiteral("正在生成发票..."));
@@ -258,7 +283,6 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
         progress->close();
     };
     try {
-        auto runFiles = invoicing::RunFiles::open(session().workMonth);
         invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::of(session()),
                                               [this, progress](int position, int count, int taken) {
                                                   ProgressBar1->setValue(generationRun::percent(position, count));
@@ -315,20 +339,22 @@ void frmPJSCDY::printInvoices(bool singleSheets)
         ui::showError(e, this);
         return;
     }
+    // Each number is checked as soon as it is typed.
     const QString title = QStringLiteral("输入发票编号");
     const QString firstText = ui::inputBox(QStringLiteral("请输入连续发票的第一张发票编号！"), title, QString(), this);
     if (firstText.isEmpty())
         return;
+    const auto first = invoicing::invoiceNumber(firstText);
+    if (!first) {
+        ui::inform(invoicing::invoiceNumberRefusal(firstText), this);
+        return;
+    }
     const QString lastText = ui::inputBox(QStringLiteral("请输入连续发票的最后一张发票编号！"), title, QString(), this);
     if (lastText.isEmpty())
         return;
-    progress = std::make_unique<frmMsgBox>(this);
-    progress->showText(QStringLiteral("开始打印发票..."));
-
-    const auto first = invoicing::invoiceNumber(firstText);
     const auto last = invoicing::invoiceNumber(lastText);
-    if (!first || !last) {
-        ui::inform(invoicing::invoiceNumberRefusal(first ? lastText : firstText), this);
+    if (!last) {
+        ui::inform(invoicing::invoiceNumberRefusal(lastText), this);
         return;
     }
     if (*last < *first) {
@@ -348,6 +374,10 @@ void frmPJSCDY::printInvoices(bool singleSheets)
         ui::showError(e, this);
         return;
     }
+
+    // The run starts: from here its progress shows.
+    progress = std::make_unique<frmMsgBox>(this);
+    progress->showText(QStringLiteral("开始打印发票..."));
 
     const QStringList enterprises = plan->enterprises();
     printRun::Request request;

@@ -12,6 +12,7 @@
 #include "qelv/domain/late_fee_marks.h"
 #include "qelv/domain/monthly_bill.h"
 #include "qelv/invoicing/invoice_layout.h"
+#include "qelv/invoicing/printed_invoices.h"
 
 #include <optional>
 
@@ -80,6 +81,11 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
     RunResult result;
     if (list.isEmpty())
         return result;
+    // Refused before anything changes: a printed invoice stays what its enterprise holds.
+    if (const QList<PrintedInvoice> printed =
+            printedInvoices(files_.billing, state_.workMonth.month(), list, selectedOnly);
+        !printed.isEmpty())
+        throw RegenerationRefused(regenerationRefusal(printed));
     const std::int16_t n = linesPerInvoice(readLimits(files_.layout));
     result.linesPerInvoice = n;
 

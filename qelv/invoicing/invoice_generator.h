@@ -51,7 +51,9 @@ public:
     InvoiceGenerator(RunFiles& files, RunState state, Progress progress = {});
 
     // Generates the invoices of the rows given (with `selectedOnly`, of the ticked ones only). An
-    // empty list does nothing at all. First, in a transaction of its own, the month's earlier invoice
+    // empty list does nothing at all. A list that takes an enterprise whose invoice of the month is
+    // printed is refused with RegenerationRefused before anything changes (see printedInvoices).
+    // First, in a transaction of its own, the month's earlier invoice
     // run goes: its invoices are emptied, and the late payments it charged are charged no longer, but
     // for the invoices of it that were printed, so that a run generated again carries the same late
     // fees (see lateFeeMarks). Then every row and mark of the run is written in one transaction, so a

@@ -6,8 +6,10 @@
 #include "platform/files/files.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/invoice_search.h"
 #include "qelv/domain/lookup_indexes.h"
 #include "qelv/invoicing/FPForm.h"
+#include "qelv/invoicing/printed_invoices.h"
 
 #include <QSet>
 #include <algorithm>
@@ -37,6 +39,30 @@ std::optional<convert::Currency> amountOf(const QVariant& value, bool emptyIsZer
     } catch (const convert::Error&) {
         return std::nullopt;
     }
+}
+
+// The first number of the range that an invoice of the year carries already, by its value, but for
+// the operating month's invoices of the enterprises the run numbers: their numbers are the ones it
+// replaces. Each number is one invoice's in the year: 到账 and 作废 find an invoice by it.
+std::optional<invoiceSearch::Carried> numberInUse(db::Connection& billing, const InvoicePrint& print)
+{
+    QSet<QString> renumbered;
+    for (const NumberedInvoice& inv : print.invoices)
+        renumbered.insert(db::nocaseKey(inv.enterprise));
+    const int m = print.state.workMonth.month();
+    return invoiceSearch::firstInRange(billing, print.first, print.last, [&](const invoiceSearch::Found& f) {
+        return f.month == m && renumbered.contains(db::nocaseKey(f.enterprise));
+    });
+}
+
+QString numberInUseRefusal(const InvoicePrint& print, const invoiceSearch::Carried& used)
+{
+    return QStringLiteral("发票编号 %1 已经是单位 %2 %3 月发票的编号：输入的编号 %4 至 %5 中有本年已经用过的编号，"
+                          "同一个编号不能给两张发票。")
+        .arg(used.number, used.invoice.enterprise)
+        .arg(used.invoice.month)
+        .arg(print.first)
+        .arg(print.last);
 }
 
 } // namespace
@@ -124,6 +150,8 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
     const std::int64_t range = last - first + 1;
     const int count = range < total ? static_cast<int>(range) : total;
     plan.unnumbered = total - count;
+    plan.first = first;
+    plan.last = last;
 
     existingDataFile(dataFiles::billing(state.workMonth.year()), QStringLiteral("没有开票控制文件 %1。"));
     db::Connection billing(db::DataFile{dataFiles::billing(state.workMonth.year())});
@@ -178,9 +206,12 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
                             .arg(state.workMonth.year());
         } else {
             const QVariant oldNumber = billingRow.value(0);
+            const QVariant oldDate = billingRow.value(1);
+            inv.held = invoicePayment::Invoice{inv.enterprise, m, oldNumber.isNull() ? QString() : oldNumber.toString(),
+                                               oldDate.isNull() ? QDate() : oldDate.toDate()};
             if (!oldNumber.isNull() && !oldNumber.toString().trimmed().isEmpty()) {
                 inv.oldNumber = oldNumber.toString();
-                inv.oldDate = billingRow.value(1).toDate();
+                inv.oldDate = oldDate.toDate();
             }
             const QVariant paid = billingRow.value(2);
             if (!paid.isNull() && convert::toDouble(paid) != 0)
@@ -211,6 +242,8 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
         }
         plan.invoices << inv;
     }
+    if (const auto used = numberInUse(billing, plan))
+        problems << numberInUseRefusal(plan, *used);
     if (!problems.isEmpty()) {
         problems.removeDuplicates();
         throw PrintRefused(QStringLiteral("不能打印发票：\n") + problems.join(QLatin1Char('\n')));
@@ -220,13 +253,9 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
 
 QString reprintQuestion(const InvoicePrint& print)
 {
-    QStringList listed = print.reprints();
-    const qsizetype all = listed.size();
-    constexpr qsizetype shown = 10;
-    if (all > shown) {
-        listed = listed.mid(0, shown);
-        listed << QStringLiteral("……");
-    }
+    const QStringList reprints = print.reprints();
+    const qsizetype all = reprints.size();
+    const QStringList listed = firstTen(reprints);
     return QStringLiteral("本月已有 %1 张发票打印过（单位 原编号）：\n%2\n重新打印将给它们新的编号，原来的编号作废。"
                           "要重新打印吗？")
         .arg(all)
@@ -256,16 +285,31 @@ void InvoiceRecords::write()
         billing_, files::dataFile(QString::fromLatin1(dataFiles::lateFeeLedgers)));
     const billingColumns::Month c(print_.state.workMonth.month());
     records_ = std::make_unique<db::Transaction>(billing_);
-    db::PreparedStatement update(
-        billing_,
-        QStringLiteral("Update KPKZK set %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ? "
-                       "Where DanWeiBianHao = ?")
-            .arg(c.invoiceNumber(), c.invoiceAmount(), c.amountInCapitals(), c.invoiceDate(), c.lateFee()));
+    // From here the transaction holds the billing file: what it reads stays so until the commit.
+    if (const auto used = numberInUse(billing_, print_))
+        throw PrintRefused(QStringLiteral("不能打印发票：\n") + numberInUseRefusal(print_, *used));
+    db::PreparedStatement update(billing_,
+                                 QStringLiteral("Update KPKZK set %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ? "
+                                                "Where %6 AND ifnull(%7, 0) = 0")
+                                     .arg(c.invoiceNumber(), c.invoiceAmount(), c.amountInCapitals(), c.invoiceDate(),
+                                          c.lateFee(), invoicePayment::listedCondition(c.number()), c.paid()));
+    db::PreparedStatement rows(billing_, QStringLiteral("select count(*) from KPKZK where DanWeiBianHao = ?"));
     for (const NumberedInvoice& inv : print_.invoices) {
-        const int changed = update.run({inv.number, QVariant::fromValue(inv.total), inv.capitals,
-                                        print_.state.invoiceDate, QVariant::fromValue(inv.lateFee), inv.enterprise});
-        if (changed != 1)
-            throw db::Error(QStringLiteral("单位 %1 在开票控制表中没有记录。").arg(inv.enterprise));
+        const int changed = update.run(QVariantList{inv.number, QVariant::fromValue(inv.total), inv.capitals,
+                                                    print_.state.invoiceDate, QVariant::fromValue(inv.lateFee)} +
+                                       invoicePayment::listedParams(inv.held));
+        if (changed == 0) {
+            rows.first({inv.enterprise});
+            if (rows.value(0).toInt() == 0)
+                throw db::Error(QStringLiteral("单位 %1 在开票控制表中没有记录。").arg(inv.enterprise));
+            throw PrintRefused(QStringLiteral("单位 %1 本月的发票在读出之后已经被别处打印、改号、作废或登记了到账："
+                                              "这次没有打印，也没有记录任何发票编号。请重新打印。")
+                                   .arg(inv.enterprise));
+        }
+        if (changed > 1)
+            throw db::Error(QStringLiteral("开票控制表中单位 %1 有 %2 行，不知道该记录在哪一行。")
+                                .arg(inv.enterprise)
+                                .arg(changed));
         if (inv.ledger.isEmpty()) {
             if (print_.state.lateFeeOn)
                 throw db::Error(QStringLiteral("单位 %1 没有滞纳金表 %2。")
@@ -274,6 +318,17 @@ void InvoiceRecords::write()
         }
         const QString table = db::quoteIdentifier(inv.ledger);
         // A re-print replaces the earlier number's row; a row of that number from another year stays.
+        // The plan found it unpaid and on no collection document; the billing row says nothing of the
+        // latter, so the row is looked at again.
+        if (!inv.oldNumber.isEmpty() &&
+            billing_.scalar(QStringLiteral("select count(*) from %1 where %2 and (ifnull(DaoZhangQingKuang, 0) <> 0 "
+                                           "or ifnull(PiaoJuLeiXing, 0) <> 0)")
+                                .arg(table, lateFeeLedger::invoiceRowCondition()),
+                            lateFeeLedger::invoiceRowParams(inv.oldNumber, inv.oldDate))
+                    .toInt() > 0)
+            throw PrintRefused(QStringLiteral("单位 %1 的发票 %2 在读出之后已经到账或打印了委托收款单据："
+                                              "这次没有打印，也没有记录任何发票编号。")
+                                   .arg(inv.enterprise, inv.oldNumber));
         if (!inv.oldNumber.isEmpty())
             billing_.execute(QStringLiteral("Delete from %1 where %2").arg(table, lateFeeLedger::invoiceRowCondition()),
                              lateFeeLedger::invoiceRowParams(inv.oldNumber, inv.oldDate));

@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "qelv/core/print_run.h"
+#include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_layout.h"
@@ -44,6 +45,8 @@ struct NumberedInvoice {
     // What the operating month held before: a re-print replaces that number and its ledger row.
     QString oldNumber;
     QDate oldDate;
+    // The billing row's invoice as the plan read it: the records go only where the row still holds it.
+    invoicePayment::Invoice held;
     QString ledger; // its late-fee table as the ledger file spells it; empty when it has none
 };
 
@@ -54,6 +57,7 @@ struct InvoicePrint {
     printRun::PaperRequest paper;
     QList<NumberedInvoice> invoices;
     int unnumbered = 0; // generated invoices past the end of the range: neither numbered nor printed
+    std::int64_t first = 0, last = 0; // the range typed
 
     QStringList enterprises() const;
     // The invoices whose month already held a number, "enterprise number" each.
@@ -71,8 +75,9 @@ PrintLayout checkPrintLayout(bool nonContinuous);
 
 // Reads the generated invoices and checks what the run needs of each: its amounts, its lines against
 // the lines per form, its billing row, no payment or collection document on an earlier number, and,
-// with late fees on, its ledger. Throws PrintRefused with every reason, or db::Error for a file that
-// cannot be read.
+// with late fees on, its ledger; and that no number of the range is another invoice's of the year (the
+// invoices the run numbers again aside). Throws PrintRefused with every reason, or db::Error for a file
+// that cannot be read.
 InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, std::int64_t first, std::int64_t last);
 
 // The question asked before invoices that already carry a number are numbered again.
@@ -93,7 +98,12 @@ public:
 
     // Each invoice's number, amount, capitals, date and late fee in its KPKZK row; its earlier ledger
     // row (matched by the old number and date) deleted; with late fees on, its new ledger row. All in
-    // one transaction, kept by commit() and rolled back when the records go without it.
+    // one transaction, kept by commit() and rolled back when the records go without it. The plan was
+    // read before the transaction: another copy of the program may have printed, paid or renumbered
+    // since. So the range is checked again under the transaction's lock, and each invoice is recorded
+    // only where its billing row still holds the number, the date and the unpaid flag the plan read
+    // (and its earlier ledger row is still unpaid and on no collection document); otherwise it throws
+    // PrintRefused naming the invoice, and nothing is recorded.
     void write();
     void commit();
 

@@ -371,6 +371,34 @@ TEST_F(FPFormPages, ATextTooLongForItsFieldIsPrintedSmallerInsideIt)
     EXPECT_EQ(fixtures::overlappingLines(back).join(u'\n').toStdString(), "");
 }
 
+// The print file keeps the late fee in its plain form; on the stationery every amount reads "0.00".
+TEST_F(FPFormPages, AmountsPrintWithTwoDecimals)
+{
+    useExampleLayout();
+    layout->execute(QStringLiteral("insert into fp values (5,'znj',3,8000,10500,3000,600,10,1)"));
+    const struct {
+        const char *total, *lateFee, *shown;
+    } cases[] = {
+        {"1199.60", "199.6", "1199.60 199.60"},
+        {"10.00", "0", "10.00 0.00"},
+        {"1200", "200", "1200.00 200.00"},
+    };
+    FPForm r;
+    r.DataReport_Initialize(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lateFee);
+        print->execute(QStringLiteral("delete from KPDW"));
+        print->execute(QStringLiteral("delete from MX"));
+        invoice("001", "甲厂", QString::fromLatin1(c.total), 1, 2);
+        print->execute(QStringLiteral("update KPDW set znj = ?"), {QString::fromLatin1(c.lateFee)});
+        QStringList amounts;
+        for (const report::TextItem& t : r.renderInvoices(*print, {"001"}).pages.at(0).texts)
+            if (t.box.y() > 5000 && !t.text.isEmpty() && t.text != QStringLiteral("."))
+                amounts << t.text;
+        EXPECT_EQ(amounts.join(u' '), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(FPFormPages, AnInvoiceMissingFromThePrintFileIsAnError)
 {
     useExampleLayout();

@@ -4,9 +4,11 @@
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/fee_items.h"
+#include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/late_fee_marks.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_run.h"
+#include "qelv/invoicing/printed_invoices.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/invoicing/month_fixture.h"
@@ -490,6 +492,8 @@ TEST_F(Regeneration, InvoicesGeneratedAgainBeforePrintingCarryTheSameLateFees)
     EXPECT_EQ(marks(b), (std::vector<int>{0, 0}));
 }
 
+// A printed invoice went out with its late fee: its enterprise is not generated again, so no invoice
+// without that late fee can replace it, and the late payment stays charged through every later run.
 TEST_F(Regeneration, ThePrintedInvoicesLatePaymentsAreNotChargedAgain)
 {
     generate(both);
@@ -497,23 +501,53 @@ TEST_F(Regeneration, ThePrintedInvoicesLatePaymentsAreNotChargedAgain)
     ASSERT_EQ(billing->scalar(QStringLiteral("select M5P from KPKZK where DanWeiBianHao = ?"), {a}).toString(),
               QStringLiteral("100"));
 
-    generate(both);
-    EXPECT_EQ(lateFee(a), QStringLiteral("20")) << "only the unpaid invoice, counted afresh";
+    try {
+        generate(both);
+        ADD_FAILURE() << "the printed invoice was generated again";
+    } catch (const invoicing::RegenerationRefused& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("1001 100"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("1002"))) << e.description().toStdString();
+    }
+    // Refused before anything changed: the month's invoices and marks as the first run left them.
+    EXPECT_EQ(lateFee(a), QStringLiteral("60"));
+    EXPECT_EQ(lateFee(b), QStringLiteral("60"));
+    EXPECT_EQ(listed(), (QStringList{"1001 1 2003-03-01", "1002 1 2003-03-01"}));
+
+    generate({b});
     EXPECT_EQ(lateFee(b), QStringLiteral("60"));
     EXPECT_EQ(marks(a), (std::vector<int>{0, 1, 0})); // the printed invoice's own row last
     EXPECT_EQ(marks(b), (std::vector<int>{0, 1}));
     // The printed invoice's marks stay through every later run.
     generate(both, true, {1});
-    generate(both);
-    EXPECT_EQ(lateFee(a), QStringLiteral("20"));
+    generate({b});
     EXPECT_EQ(lateFee(b), QStringLiteral("60"));
     EXPECT_EQ(marks(a), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(listed(), (QStringList{"1001 1 2003-03-01", "1002 1 2003-03-01"}));
 
     // Printed in its turn, 1002's invoice keeps its marks too.
-    recordPrint(101, 102);
-    generate(both);
-    EXPECT_EQ(lateFee(b), QStringLiteral("20"));
+    recordPrint(101, 101);
+    EXPECT_THROW(generate({b}), invoicing::RegenerationRefused);
+    EXPECT_THROW(generate(both, true, {0, 1}), invoicing::RegenerationRefused);
     EXPECT_EQ(marks(b), (std::vector<int>{0, 1, 0}));
+    // Those not taken into the run do not stop it.
+    EXPECT_EQ(generate(both, true, {}).taken, 0);
+    EXPECT_EQ(marks(a), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(marks(b), (std::vector<int>{0, 1, 0}));
+}
+
+// Voided after runs for other enterprises, the invoice still gives its late payment back: the next run
+// of its enterprise charges it again.
+TEST_F(Regeneration, AVoidedInvoiceGivesItsLatePaymentsBackAfterRunsForOthers)
+{
+    generate(both);
+    recordPrint(100, 100);
+    generate({b});
+    generate(both, true, {1});
+    invoicePayment::Writer(2003).voidInvoice({a, 5, QStringLiteral("100"), QDate(2003, 6, 20)});
+    generate({a});
+    EXPECT_EQ(lateFee(a), QStringLiteral("60"));
+    EXPECT_EQ(marks(a), (std::vector<int>{0, 1}));
+    EXPECT_EQ(listed(), QStringList{"1001 1 2003-03-01"});
 }
 
 TEST_F(Regeneration, AVoidedInvoiceGivesItsLatePaymentsBackToTheNextRun)

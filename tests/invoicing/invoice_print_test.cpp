@@ -5,6 +5,7 @@
 #include "qelv/core/Module1.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
+#include "qelv/domain/invoice_payment.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/frmPJSCDY.h"
 #include "tests/fixtures/cups/printing_test.h"
@@ -43,10 +44,29 @@ struct Printed {
     std::optional<CupsScheduler::Defaults> during; // the printer while the run waited for its job
     bool toolbarEnabled = true, closeRefused = false, progress = false, singleSheets = false;
     bool secondPrintRefused = false;
+    bool progressEver = false; // a progress window showed at any moment of the run
     QString status; // status panel 1
     std::vector<int> jobs;
     QStringList pages; // the text of each page of the last job, as pdftotext reads its spool file
     QStringList shown; // message and input boxes, in order, but for the refusals during the wait
+    QStringList messages; // the message boxes of those
+    int inputs = 0; // the input boxes of those
+};
+
+// Whether a progress window shows at any moment while it lives.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<frmMsgBox*>(watched))
+            shown = true;
+        return false;
+    }
 };
 
 class InvoicePrinting : public fixtures::PrintingTest<fixtures::InvoiceMonth> {
@@ -134,7 +154,11 @@ protected:
                 ui::testing::shown().back().text == printRun::busyText();
         });
         poll.start(0);
-        window->Toolbar1_ButtonClick(QString::fromLatin1(key));
+        {
+            ProgressWatch watch;
+            window->Toolbar1_ButtonClick(QString::fromLatin1(key));
+            run.progressEver = watch.shown;
+        }
         for (int id : scheduler->jobIds("qcustom"))
             if (std::find(before.begin(), before.end(), id) == before.end())
                 run.jobs.push_back(id);
@@ -144,6 +168,11 @@ protected:
         // The refusals the look during the wait brought about are counted there.
         if (run.secondPrintRefused)
             run.shown.removeAll(printRun::busyText());
+        for (const ui::testing::Shown& box : ui::testing::shown())
+            if (box.kind == ui::testing::Shown::Input)
+                ++run.inputs;
+            else if (!(run.secondPrintRefused && box.text == printRun::busyText()))
+                run.messages << box.text;
         return run;
     }
 
@@ -217,6 +246,7 @@ struct RangeCase {
     QStringList enterprises;
     QStringList numbered; // "enterprise number", in printing order
     const char* message; // part of the one message shown; nullptr for none
+    int asked = 2; // the numbers asked for: a refused first one is not followed by the last
 };
 void PrintTo(const RangeCase& c, std::ostream* os)
 {
@@ -259,7 +289,8 @@ TEST_P(InvoiceRanges, NumbersRecordsListAndPagesInOneOrder)
             EXPECT_EQ(listed(enterprise), QString());
         }
 
-    QStringList shownMessages = run.shown.mid(2); // after the two input boxes
+    EXPECT_EQ(run.inputs, c.asked) << run.shown.join('|').toStdString();
+    const QStringList shownMessages = run.messages;
     if (c.message) {
         ASSERT_EQ(shownMessages.size(), 1) << run.shown.join('|').toStdString();
         EXPECT_TRUE(shownMessages[0].contains(QString::fromUtf8(c.message))) << shownMessages[0].toStdString();
@@ -269,6 +300,7 @@ TEST_P(InvoiceRanges, NumbersRecordsListAndPagesInOneOrder)
     if (c.numbered.isEmpty()) {
         EXPECT_TRUE(run.jobs.empty());
         EXPECT_FALSE(run.during) << "the paper was never touched";
+        EXPECT_FALSE(run.progressEver) << "a run that does not start shows no progress";
     } else {
         ASSERT_EQ(run.jobs.size(), 1u);
         ASSERT_EQ(run.pages.size(), c.numbered.size()) << run.pages.join("\n----\n").toStdString();
@@ -306,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "另有 3 张发票没有编号"},
         RangeCase{"BlanksAroundTheNumbersAreIgnored", {" 7 ", "\t8"}, {"002", "001"}, {"001 7", "002 8"}, nullptr},
         RangeCase{"ALastNumberBelowTheFirstPrintsNothing", {"5", "3"}, {"001"}, {}, "小于"},
-        RangeCase{"LettersAreRefused", {"abc", "xyz"}, {"001"}, {}, "“abc”无效"},
+        RangeCase{"LettersAreRefused", {"abc"}, {"001"}, {}, "“abc”无效", 1},
+        RangeCase{"AFirstNumberWithALetterIsRefusedBeforeTheLastIsAsked", {"1a"}, {"001"}, {}, "“1a”无效", 1},
+        RangeCase{"ALastNumberWithALetterIsRefused", {"1", "2a"}, {"001"}, {}, "“2a”无效"},
         RangeCase{"ANumberOfSixteenDigitsIsRefused", {"1", "1234567890123456"}, {"001"}, {}, "最多 15 位"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -325,6 +359,8 @@ TEST_F(InvoicePrinting, ALateFeeEntersTheLedgerApartFromTheFeeAndTheDateIsStored
     expectAtRest();
 }
 
+// Run 1 printed with a late fee: run 2 leaves that invoice as it is (asked first), so the late fee
+// stays on the invoice that stands; voided, its enterprise's next invoice carries the late fee again.
 TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthIsGeneratedAgain)
 {
     // Each owes 1000.00 since 2003-04-01 and paid 2000.00 of 2003-03-01 on 2003-04-20: on 2003-05-09,
@@ -341,7 +377,10 @@ TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthI
     }
     window = std::make_unique<frmPJSCDY>();
     window->show();
-    auto lateFees = [this] {
+    auto lateFees = [this](std::optional<ui::Answer> answer = {}) {
+        if (answer)
+            ui::testing::answer(*answer);
+        ui::testing::clearShown();
         window->Toolbar1_ButtonClick(QStringLiteral("syfp"));
         return print
             ->scalar(QStringLiteral("select group_concat(DanWeiBianHao || ':' || znj, ' ') from "
@@ -350,13 +389,58 @@ TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthI
     };
     EXPECT_EQ(lateFees(), QStringLiteral("001:54 002:54"));
     EXPECT_EQ(lateFees(), QStringLiteral("001:54 002:54")) << "generated again before printing";
-    // Only 001's invoice printed: its late payment stays charged, 002's is charged again.
+    // Only 001's invoice printed: it is not generated again, and 002's late payment is charged again.
     const Printed run = press("lxtd", {"11", "11"});
     ASSERT_EQ(run.jobs.size(), 1u) << run.shown.join('|').toStdString();
-    EXPECT_EQ(lateFees(), QStringLiteral("001:14 002:54"));
+    EXPECT_TRUE(run.pages.value(0).contains(QStringLiteral("54.00"))) << run.pages.value(0).toStdString();
+    EXPECT_EQ(lateFees(ui::Answer::Yes), QStringLiteral("002:54"));
+    EXPECT_TRUE(ui::testing::shownTexts().value(0).contains(QStringLiteral("001 11")))
+        << ui::testing::shownTexts().join('|').toStdString();
     EXPECT_EQ(ledgerRows("001"),
               (QStringList{"1 2003-03-01 2000 2000", "1 2003-04-01 1000 1000", "11 2003-05-09 154 100"}));
+    EXPECT_EQ(billing->scalar(QStringLiteral("select M5MBZJ from KPKZK where DanWeiBianHao = '001'")).toDouble(), 54);
+    // Printing the month again prints 002's invoice alone; 001's stands.
+    ASSERT_EQ(press("lxtd", {"12", "12"}).jobs.size(), 1u);
+    EXPECT_EQ(billingValue("001", "M5P"), QStringLiteral("11"));
+    EXPECT_EQ(billingValue("002", "M5P"), QStringLiteral("12"));
+
+    // Voided, 001's invoice gives its late payment back: its new invoice, printed, carries it.
+    invoicePayment::Writer(2003).voidInvoice({QStringLiteral("001"), 5, QStringLiteral("11"), QDate(2003, 5, 9)});
+    EXPECT_EQ(lateFees(ui::Answer::Yes), QStringLiteral("001:54"));
+    const Printed reprint = press("lxtd", {"13", "13"});
+    ASSERT_EQ(reprint.jobs.size(), 1u) << reprint.shown.join('|').toStdString();
+    EXPECT_EQ(billingValue("001", "M5P"), QStringLiteral("13"));
+    EXPECT_EQ(billing->scalar(QStringLiteral("select M5MBZJ from KPKZK where DanWeiBianHao = '001'")).toDouble(), 54);
+    EXPECT_EQ(ledgerRows("001"),
+              (QStringList{"1 2003-03-01 2000 2000", "1 2003-04-01 1000 1000", "13 2003-05-09 154 100"}));
     expectAtRest();
+}
+
+// The year's invoice numbers are each one invoice's: a range over a number used in April is refused
+// before anything is recorded or printed.
+TEST_F(InvoicePrinting, ARangeOverANumberUsedInAprilIsRefusedAndNothingRecorded)
+{
+    generate({"001", "002"});
+    for (int i = 1; i <= 20; ++i)
+        billing->execute(QStringLiteral("insert into KPKZK (DanWeiBianHao, M4, M4P) values (?, 1, ?)"),
+                         {QStringLiteral("A%1").arg(i), QString::number(880000 + i)});
+    const int writes = scheduler->operationCount("CUPS-Add-Modify-Printer");
+    const Printed run = press("lxtd", {"880001", "880020"});
+    ASSERT_EQ(run.messages.size(), 1) << run.shown.join('|').toStdString();
+    EXPECT_TRUE(run.messages[0].contains(QStringLiteral("发票编号 880001 已经是单位 A1 4 月发票的编号")))
+        << run.messages[0].toStdString();
+    EXPECT_TRUE(run.jobs.empty());
+    EXPECT_FALSE(run.progressEver);
+    EXPECT_EQ(scheduler->operationCount("CUPS-Add-Modify-Printer"), writes) << "the paper was never touched";
+    for (const char* n : {"001", "002"}) {
+        EXPECT_EQ(billingValue(n, "M5P"), QString()) << n;
+        EXPECT_TRUE(ledgerRows(n).isEmpty()) << n;
+        EXPECT_EQ(listed(n), QString()) << n;
+    }
+    expectAtRest();
+    // Past April's numbers, the same invoices print.
+    EXPECT_EQ(press("lxtd", {"880021", "880022"}).jobs.size(), 1u);
+    EXPECT_EQ(billingValue("001", "M5P"), QStringLiteral("880021"));
 }
 
 TEST_F(InvoicePrinting, WithLateFeesOffNoLedgerRowIsWritten)
@@ -382,7 +466,7 @@ TEST_F(InvoicePrinting, SingleSheetsPrintWithTheFlagSetAndClearedAfterwardsOnEve
     EXPECT_EQ(cancelled.shown.size(), 1) << "nothing but the first input box";
     expectAtRest();
 
-    const Printed refused = press("flxtd", {"a", "b"});
+    const Printed refused = press("flxtd", {"a"});
     EXPECT_TRUE(refused.jobs.empty());
     expectAtRest();
 }

@@ -163,6 +163,61 @@ TEST_F(RunWindow, SelectedWithNoTickGeneratesNothingAndSaysSo)
     EXPECT_EQ(count("KPDW"), 1);
 }
 
+// Printed invoices are not generated again: the run names them first, with those paid, and generates
+// the others once asked; with no other enterprise it is refused. Either way they stay as printed.
+TEST_F(RunWindow, PrintedInvoicesAreNamedAndLeftOutOfARunGeneratedAgain)
+{
+    for (const char* n : {"1001", "1002", "1003"}) {
+        enterprise(QString::fromLatin1(n), QStringLiteral("厂") + QString::fromLatin1(n));
+        assign(QString::fromLatin1(n), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
+    }
+    frmPJSCDY w;
+    w.Toolbar1_ButtonClick(QStringLiteral("syfp"));
+    ASSERT_EQ(count("KPDW"), 3);
+    // Printed as 100 and 101, the second one paid since.
+    billing->execute(QStringLiteral("update KPKZK set M5P = '100' where DanWeiBianHao = '1001'"));
+    billing->execute(
+        QStringLiteral("update KPKZK set M5P = '101', M5MD = 1, M5DDATE = '2003-06-25' where DanWeiBianHao = '1002'"));
+    auto invoices = [this] {
+        return print
+            ->scalar(QStringLiteral("select group_concat(DanWeiBianHao, ' ') from "
+                                    "(select DanWeiBianHao from KPDW order by DanWeiBianHao)"))
+            .toString();
+    };
+
+    ui::testing::clearShown();
+    ui::testing::answer(ui::Answer::No);
+    w.Toolbar1_ButtonClick(QStringLiteral("syfp"));
+    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
+    const QString question = ui::testing::shownTexts()[0];
+    EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(question.contains(QStringLiteral("1001 100\n1002 101（已到账）"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("1003"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("只生成其余 1 个单位的发票吗"))) << question.toStdString();
+    EXPECT_EQ(invoices(), QStringLiteral("1001 1002 1003")) << "answered No, nothing changes";
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+    ui::testing::clearShown();
+    ui::testing::answer(ui::Answer::Yes);
+    w.Toolbar1_ButtonClick(QStringLiteral("syfp"));
+    EXPECT_EQ(ui::testing::shownTexts().size(), 2);
+    EXPECT_EQ(ui::testing::shownTexts().value(1), QStringLiteral("共生成 1 张发票！"));
+    EXPECT_EQ(invoices(), QStringLiteral("1003"));
+
+    // Only printed ones ticked: refused, with nothing to ask.
+    w.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ui::testing::clearShown();
+    w.Toolbar1_ButtonClick(QStringLiteral("sxfp"));
+    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
+    EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::Ok);
+    EXPECT_TRUE(ui::testing::shownTexts()[0].contains(QStringLiteral("1001 100")))
+        << ui::testing::shownTexts()[0].toStdString();
+    EXPECT_TRUE(ui::testing::shownTexts()[0].contains(QStringLiteral("请先作废")));
+    EXPECT_EQ(invoices(), QStringLiteral("1003"));
+    EXPECT_EQ(billing->scalar(QStringLiteral("select M5P from KPKZK where DanWeiBianHao = '1001'")).toString(),
+              QStringLiteral("100"));
+}
+
 TEST_F(RunWindow, ThePreviewShowsTheInvoicesInNumberOrderWithTheirLines)
 {
     for (const char* n : {"1003", "1001", "1002"}) {
