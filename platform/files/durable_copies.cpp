@@ -315,6 +315,20 @@ QByteArray readFile(const QString& path)
     return bytes;
 }
 
+QByteArray readFileStart(const QString& path, qint64 maxBytes)
+{
+    const QString source = resolve(path);
+    if (!QFileInfo(source).isFile())
+        fail(notFoundText, path);
+    QFile f(source);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("无法打开文件：%1（%2）").arg(source, f.errorString()));
+    QByteArray bytes = f.read(qMax<qint64>(maxBytes, 0));
+    if (f.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("读取文件失败：%1（%2）").arg(source, f.errorString()));
+    return bytes;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     const QString target = resolve(path);

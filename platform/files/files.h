@@ -31,6 +31,8 @@ QString dataFile(const QString& name);
 QString resolve(const QString& path);
 // Whether a file or folder of that path exists, names matched without regard to case.
 bool exists(const QString& path);
+// Whether that path is a file (not a folder) the user may run, names matched without regard to case.
+bool isExecutableFile(const QString& path);
 
 // Every file the layer makes (a copy, a file written) can be read and written by the user alone, and
 // every folder it makes opened by the user alone: the data files hold the county's accounts and the
@@ -60,6 +62,9 @@ void rename(const QString& from, const QString& to);
 void remove(const QString& path);
 // The whole content of a file; fails when it does not exist ("文件未找到") or cannot be read.
 QByteArray readFile(const QString& path);
+// At most the first `maxBytes` bytes of a file, however large it is: for a file another program writes,
+// which may be anything. Fails as readFile() does.
+QByteArray readFileStart(const QString& path, qint64 maxBytes);
 // Makes the file hold exactly these bytes, created when missing: a longer earlier content is cut off.
 // Meant for the small exchange files of other programs, not for the database files.
 void writeFile(const QString& path, const QByteArray& bytes);

@@ -80,4 +80,12 @@ bool exists(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(resolve(path));
 }
 
+bool isExecutableFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(resolve(path));
+    return info.isFile() && info.isExecutable();
+}
+
 } // namespace files

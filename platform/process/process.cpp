@@ -41,7 +41,7 @@ int runHiddenAndWait(const QString& program, const QStringList& args, const QStr
         loop.exec();
 
     if (failedToStart)
-        throw Error(QStringLiteral("无法启动程序 %1：%2").arg(program, proc.errorString()));
+        throw NotStarted(QStringLiteral("无法启动程序 %1：%2").arg(program, proc.errorString()));
     if (proc.exitStatus() != QProcess::NormalExit)
         throw Error(QStringLiteral("程序 %1 异常终止").arg(program));
     return proc.exitCode();

@@ -3,12 +3,15 @@
 // the bank's PM22 program gives the password, and the document goes as one row into WTDW of the month's
 // collection print file.
 //
-// Everything a request needs is read and checked before the first document is removed: a value that
-// does not fit the request record, a print file whose WTDW lacks a column, a missing pm22.exe stop the
-// run there, and the month's documents stay as they were. Then WTDW is emptied and PM22 asked once per
-// enterprise; an enterprise that gets no password (PM22 failed or gave none, or gave one the document
-// cannot carry: with a NUL in it, or longer than the document's password column) gets no document and
-// is named when the run ends, and so is one that is no longer in the register or the year's billing file.
+// Everything a request needs is read and checked first: a value that does not fit the request record, a
+// print file whose WTDW lacks a column, a pm22.exe missing or one that cannot be run stop the run there.
+// Then PM22 is asked once per enterprise, and only then are the month's documents replaced, in one
+// transaction with the invoices they are made from (collection_invoices.h): a run that stops, or is
+// killed, on the way leaves the month's earlier documents whole. An enterprise that gets no password
+// (PM22 failed or gave none, or gave one the document cannot carry: with a control character in it, or
+// longer than the document's password column) gets no document and is named when the run ends, and so
+// is one that is no longer in the register or the year's billing file, and one whose invoice the
+// billing row no longer holds as listed, unpaid (voided, renumbered, paid or printed again since).
 #include "qelv/domain/session.h"
 
 #include <QDate>
@@ -60,7 +63,8 @@ struct RunCallbacks {
     std::function<void(int position, int count, int running)> progress;
     // After PM22 has ended, before its answer is read: the window waits for its timer's next tick.
     std::function<void()> afterProgram;
-    // A document was written for the list's row (from 0) with this password.
+    // A document was written for the list's row (from 0) with this password; told once the documents
+    // stand.
     std::function<void(int row, const QString& password)> password;
 };
 
@@ -69,10 +73,10 @@ public:
     DocumentGenerator(RunState state, RunCallbacks callbacks);
 
     // Runs over the list (every row, or only the ticked ones). An empty list does nothing at all. A run
-    // that cannot begin throws (pm22::Error while another exchange waits for PM22 or without
-    // pm22.exe, the reason a request cannot be written, a print file that cannot take the documents,
-    // what the files throw), and the month's documents stay as they were; a run that stops on the way
-    // throws what stopped it, and the documents written until then stay.
+    // that cannot begin or stops on the way throws (pm22::Error while another exchange waits for PM22,
+    // without pm22.exe or with one that cannot be run, the reason a request cannot be written, a print
+    // file that cannot take the documents, what the files throw), and the month's documents stay as
+    // they were.
     RunResult run(const QList<ListedInvoice>& list, bool onlyTicked);
 
 private:

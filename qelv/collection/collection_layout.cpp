@@ -69,6 +69,26 @@ int gapOf(const LayoutPaper& paper)
     return convert::toInt16(convert::toDouble(paper.gap));
 }
 
+PaperScale paperScale(const LayoutPaper& p, bool singleSheets)
+{
+    PaperScale s;
+    s.gap = singleSheets ? gapOf(p) / 100.0 * twipsPerMm : 0.0;
+    s.x = static_cast<float>(p.paperWidth / p.pictureWidth / 100 * twipsPerMm);
+    s.y = static_cast<float>(p.paperHeight / p.pictureHeight / 100 * twipsPerMm);
+    return s;
+}
+
+QSizeF paperTwips(const LayoutPaper& p)
+{
+    return QSizeF(p.paperWidth / 100 * twipsPerMm, p.paperHeight / 100 * twipsPerMm);
+}
+
+QRect placeOnPaper(const LayoutItem& item, const PaperScale& s)
+{
+    return QRect(convert::toInt32(item.left * double(s.x)), convert::toInt32(item.top * double(s.y) - s.gap),
+                 convert::toInt32(item.width * double(s.x)), convert::toInt32(item.height * double(s.y)));
+}
+
 QStringList layoutProblems(const CollectionLayout& layout, const QStringList& documentColumns, bool singleSheets)
 {
     QStringList problems;

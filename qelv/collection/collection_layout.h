@@ -3,6 +3,8 @@
 // fields "字段" and fixed labels "标签") and the paper row of wtPaperSize. Positions and sizes are in
 // hundredths of a millimetre on the layout's picture of the bank's form, from its top-left corner.
 #include <QList>
+#include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,5 +53,23 @@ QStringList layoutProblems(const CollectionLayout& layout, const QStringList& do
 // The gap of single sheets as the report takes it: JianXi rounded to a whole number, halves to even.
 // Throws convert::Error when it is Null, no number or outside 16 bits.
 int gapOf(const LayoutPaper& paper);
+
+// Twips to a millimetre, as the report places items and sizes its paper; its width takes 56.66.
+inline constexpr double twipsPerMm = 56.693;
+
+// How the report takes the layout from the picture to its paper.
+struct PaperScale {
+    float x = 0, y = 0; // twips on the paper per hundredth of a millimetre on the picture
+    double gap = 0; // twips every item moves up: the gap on single sheets, else 0
+};
+// The scale of a paper row with sizes above zero. Throws convert::Error, as gapOf(), for a gap single
+// sheets cannot take.
+PaperScale paperScale(const LayoutPaper& paper, bool singleSheets);
+// The paper's size in twips, the report's page.
+QSizeF paperTwips(const LayoutPaper& paper);
+// Where the report prints an item: its box on the paper, in twips from the paper's top-left corner,
+// each value rounded to whole twips (halves to even). The one computation of an item's place: the
+// report lays itself out by it, and the collection window's preview shows its boxes by it, scaled.
+QRect placeOnPaper(const LayoutItem& item, const PaperScale& scale);
 
 } // namespace collection

@@ -4,14 +4,18 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "platform/files/files.h"
 #include "platform/report/report_data.h"
+#include "platform/ui/dialogs.h"
 #include "qelv/core/data_env.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
+#include "qelv/domain/collection_invoices.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -24,8 +28,7 @@ using report::ControlKind;
 using report::SectionKind;
 
 const char* const detailName = "Command3_Detail";
-// Twips to a millimetre, as the report scales positions and heights; its width takes 56.66.
-constexpr double twipsPerMm = 56.693;
+// The report's width takes 56.66 twips to a millimetre, its positions and heights twipsPerMm.
 constexpr double widthTwipsPerMm = 56.66;
 
 Control designed(const QString& name, ControlKind kind)
@@ -51,36 +54,98 @@ QString labelName(int k)
     return QStringLiteral("Label%1").arg(k + 2);
 }
 
-struct Scale {
-    float x = 0, y = 0;
-    double gap = 0; // twips
-};
-
-void place(Control& c, const LayoutItem& item, const Scale& s)
+void place(Control& c, const LayoutItem& item, const PaperScale& s)
 {
-    c.left = convert::toInt32(item.left * double(s.x));
-    c.top = convert::toInt32(item.top * double(s.y) - s.gap);
-    c.width = convert::toInt32(item.width * double(s.x));
-    c.height = convert::toInt32(item.height * double(s.y));
+    const QRect box = placeOnPaper(item, s);
+    c.left = box.left();
+    c.top = box.top();
+    c.width = box.width();
+    c.height = box.height();
     c.fontSize = item.fontSize > 0 ? item.fontSize : 0;
     c.alignment = static_cast<report::Alignment>(item.align);
 }
 
+// A document that prints: its enterprise and the invoice it was made from.
 struct Document {
     QString enterprise;
     QString number;
+    QDate invoiceDate; // the invoice's own, which tells it from another year's of the same number
 };
 
+// Marks each document's invoice in its enterprise's ledger: the row of that number and that invoice
+// date, never a row of another year that carries the same number.
 void markInvoices(const QList<Document>& documents)
 {
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
     db::inTransaction(ledgers, [&] {
         for (const Document& d : documents)
-            ledgers.execute(QStringLiteral("Update %1 Set PiaoJuLeiXing=1 Where FaPiaoBianHao=?")
-                                .arg(db::quoteIdentifier(lateFeeLedger::tableName(d.enterprise))),
-                            {d.number});
+            ledgers.execute(QStringLiteral("Update %1 Set PiaoJuLeiXing=1 Where %2")
+                                .arg(db::quoteIdentifier(lateFeeLedger::tableName(d.enterprise)),
+                                     lateFeeLedger::invoiceRowCondition()),
+                            lateFeeLedger::invoiceRowParams(d.number, d.invoiceDate));
     });
 }
+
+// The month's documents, sorted by whether their invoice is still the one each was made from.
+struct Sorted {
+    QStringList fields; // WTDW's columns
+    std::vector<QVariantList> rows; // the documents that print, in WTDW's order
+    QList<Document> printable; // the same, with their invoices
+    QStringList changed; // each other document, named with what became of its invoice
+    int total = 0;
+};
+
+// A document prints only while the billing row holds its invoice as the document was made from it.
+Sorted sortDocuments(db::Connection& print, const QDate& workMonth)
+{
+    Sorted out;
+    auto all = print.openRecordset(QStringLiteral("Select * from WTDW"), {}, db::LockType::ReadOnly);
+    out.fields = all->fieldNames();
+    const auto at = [&fields = out.fields](const QString& name) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    const int enterpriseAt = at(QStringLiteral("DanWeiBianHao"));
+    const int numberAt = at(QStringLiteral("委托号码"));
+    const int nameAt = at(QStringLiteral("付款人单位"));
+    const QList<collectionInvoices::Invoice> madeFrom = collectionInvoices::read(print);
+    std::optional<db::Connection> billing;
+    if (const QString year = dataFiles::billing(workMonth.year()); files::exists(files::dataFile(year)))
+        billing.emplace(db::DataFile{year});
+
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    for (; !all->isEOF(); all->moveNext()) {
+        ++out.total;
+        QVariantList row;
+        for (int i = 0; i < all->fieldCount(); ++i)
+            row << all->value(i);
+        const QString enterprise = enterpriseAt < 0 ? QString() : text(row[enterpriseAt]);
+        const QString number = numberAt < 0 ? QString() : text(row[numberAt]);
+        const auto made = std::find_if(madeFrom.cbegin(), madeFrom.cend(), [&](const collectionInvoices::Invoice& i) {
+            return i.enterprise == enterprise && i.number == number;
+        });
+        QString reason;
+        if (made == madeFrom.cend())
+            reason = QStringLiteral("没有它生成时的发票记录（由早先的版本生成）");
+        else
+            reason = collectionInvoices::change(
+                *made, billing ? collectionInvoices::billed(*billing, enterprise, workMonth.month()) : std::nullopt);
+        if (reason.isEmpty()) {
+            out.printable << Document{enterprise, number, made->date};
+            out.rows.push_back(row);
+        } else {
+            const QString name = nameAt < 0 ? QString() : text(row[nameAt]);
+            out.changed << QStringLiteral("%1 %2：%3").arg(enterprise, name, reason);
+        }
+    }
+    return out;
+}
+
+const char* const changedNote =
+    "以下委托单的发票已不是生成委托单时的发票，这些委托单没有打印，发票也没有标记为已开委托。"
+    "请重新生成委托：";
 
 } // namespace
 
@@ -123,17 +188,15 @@ void WTForm::DataReport_Initialize(const CollectionLayout& layout, bool singleSh
         throw report::Error(QStringLiteral("委托单上没有第 %1 个字段的位置。").arg(maxFields + 1));
     if (layout.labels.size() > maxLabels)
         throw report::Error(QStringLiteral("委托单上没有第 %1 个标签的位置。").arg(maxLabels + 1));
-    Scale s;
+    PaperScale s;
     try {
-        s.gap = singleSheets ? gapOf(p) / 100.0 * twipsPerMm : 0.0;
+        s = paperScale(p, singleSheets);
     } catch (const convert::Error& e) {
         throw report::Error(QStringLiteral("非连续纸张偏移值不能用：%1").arg(e.description()));
     }
-    s.x = static_cast<float>(p.paperWidth / p.pictureWidth / 100 * twipsPerMm);
-    s.y = static_cast<float>(p.paperHeight / p.pictureHeight / 100 * twipsPerMm);
 
     width = convert::toInt32(p.paperWidth / 100 * widthTwipsPerMm);
-    paper = QSizeF(p.paperWidth / 100 * twipsPerMm, p.paperHeight / 100 * twipsPerMm);
+    paper = paperTwips(p);
     orientation = report::Orientation::Portrait;
     leftMargin = rightMargin = topMargin = bottomMargin = 0;
     for (report::Section& section : sections()) {
@@ -210,7 +273,8 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
             loaded.emplace(session.workMonth);
         return **loaded;
     };
-    QList<Document> documents;
+    // The documents read once, by the check: the report prints the rows it found printable and no others.
+    Sorted documents;
     printRun::Request request;
     request.paper = paperRequest(layout);
     request.check = [&] {
@@ -223,17 +287,16 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
         for (const db::ColumnDef& c : print.columns(table))
             columns << c.name;
         QStringList problems = layoutProblems(layout, columns, singleSheets);
-        auto rows =
-            print.openRecordset(QStringLiteral("Select DanWeiBianHao,委托号码 from WTDW "), {}, db::LockType::ReadOnly);
-        for (; !rows->isEOF(); rows->moveNext())
-            documents << Document{rows->value(0).toString(), rows->value(1).toString()};
-        if (documents.isEmpty())
+        documents = sortDocuments(print, session.workMonth);
+        if (documents.total == 0)
             problems << QStringLiteral("本月还没有委托单：请先生成委托。");
-        if (lateFeeOn && !documents.isEmpty()) {
+        else if (documents.printable.isEmpty())
+            problems << QString::fromUtf8(changedNote) + QLatin1Char('\n') + documents.changed.join(QLatin1Char('\n'));
+        if (lateFeeOn && !documents.printable.isEmpty()) {
             db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
             const lateFeeLedger::Names names(ledgers);
             QSet<QString> seen;
-            for (const Document& d : documents)
+            for (const Document& d : documents.printable)
                 if (!seen.contains(d.enterprise.toLower())) {
                     seen.insert(d.enterprise.toLower());
                     if (names.find(d.enterprise).isEmpty())
@@ -247,8 +310,8 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
     request.render = [&] {
         WTForm form(nullptr);
         form.DataReport_Initialize(layout, singleSheets);
-        std::unique_ptr<report::RowSource> rows = env().Command3.rows();
-        return form.render(*rows);
+        report::TableRows printed(documents.fields, documents.rows);
+        return form.render(printed);
     };
     request.showPrintDialog = false;
     request.progress = [&progress](int pending) { progress->setText(QStringLiteral("正在打印委托 %1").arg(pending)); };
@@ -261,12 +324,15 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
 
     if (outcome == printRun::Outcome::Printed && lateFeeOn) {
         try {
-            markInvoices(documents);
+            markInvoices(documents.printable);
         } catch (const std::exception& e) {
             errors(QStringLiteral("委托单已经打印，但它们的发票没有在滞纳金表中标记为已开委托：%1")
                        .arg(platform::describe(e)));
         }
     }
+    if (outcome == printRun::Outcome::Printed && !documents.changed.isEmpty())
+        ui::inform(QString::fromUtf8(changedNote) + QLatin1Char('\n') + documents.changed.join(QLatin1Char('\n')),
+                   window);
     return outcome;
 }
 

@@ -6,9 +6,12 @@
 // The run checks everything before it touches the printer: the layout's paper row and sizes, its fields
 // and labels against what the report can place and what WTDW holds, a document to print, and with late
 // fees on a ledger for each document's enterprise. A failure says why, and nothing is printed or marked.
-// The report prints at once, without a dialog, on the custom paper "UserDefine" of the layout's size,
-// portrait. Only once the printer has taken the job are the documents' invoices marked in the late-fee
-// ledgers (while late fees are on), all in one transaction.
+// Only the documents whose invoice the billing row still holds as each was made from (number, amount,
+// invoice date, paid flag: collection_invoices.h) print; the others are named once the job is taken,
+// and neither printed nor marked. The report prints at once, without a dialog, on the custom paper
+// "UserDefine" of the layout's size, portrait. Only once the printer has taken the job are the printed
+// documents' invoices marked in the late-fee ledgers (while late fees are on), all in one transaction:
+// each invoice's own row, told by its number and its invoice date.
 #include "platform/report/report.h"
 #include "qelv/collection/collection_layout.h"
 #include "qelv/core/print_run.h"

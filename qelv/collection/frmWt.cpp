@@ -8,6 +8,7 @@
 #include "platform/ui/field_binding.h"
 #include "platform/ui/twips.h"
 #include "qelv/collection/collection_documents.h"
+#include "qelv/collection/collection_layout.h"
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/collection/pm22_exchange.h"
@@ -36,7 +37,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -75,43 +79,9 @@ const std::array<const char*, 24> kBrowserColumns = {"百",
                                                      "元",
                                                      "月"};
 
-// Where each document column stands on the picture of the form (twips from its top-left corner).
-struct Place {
-    const char* column;
-    double left, top, width;
-};
-
-const double digitLeft = 8460;
-const double digitStep = 540;
-
-const Place places[] = {
-    {"年", 8400, 360, 800},
-    {"月", 9420, 360, 500},
-    {"日", 10140, 360, 500},
-    {"委托号码", 11700, 360, 2300},
-    {"付款人单位", 1500, 960, 5300},
-    {"付款人账号", 1500, 1500, 5300},
-    {"付款人开户银行", 1500, 2040, 5300},
-    {"收款人单位", 8460, 960, 5500},
-    {"收款人账号", 8460, 1500, 5500},
-    {"收款人开户银行", 8460, 2040, 5500},
-    {"委托金额大写合计", 1500, 2820, 6600},
-    {"千万", digitLeft + 0 * digitStep, 2820, 480},
-    {"百万", digitLeft + 1 * digitStep, 2820, 480},
-    {"十万", digitLeft + 2 * digitStep, 2820, 480},
-    {"万", digitLeft + 3 * digitStep, 2820, 480},
-    {"千", digitLeft + 4 * digitStep, 2820, 480},
-    {"百", digitLeft + 5 * digitStep, 2820, 480},
-    {"十", digitLeft + 6 * digitStep, 2820, 480},
-    {"元", digitLeft + 7 * digitStep, 2820, 480},
-    {"角", digitLeft + 8 * digitStep, 2820, 480},
-    {"分", digitLeft + 9 * digitStep, 2820, 480},
-    {"款项内容", 1500, 3600, 3600},
-    {"协议号", 6600, 3600, 3000},
-    {"委托密码", 6600, 4200, 3000},
-};
-
-const double boxHeight = 330;
+// Where the preview of the documents stands in the window (twips): the picture of the form, sized to the
+// layout's paper, takes as much of it as it can.
+const double previewLeft = 60, previewTop = 3420, previewWidth = 14280, previewHeight = 5700;
 
 const char* const noBrowser = "还没有显示委托：请先按“显示委托”。";
 
@@ -179,32 +149,50 @@ void frmWt::buildToolbar()
 
 void frmWt::buildBrowser()
 {
-    Image1 = ui::control<QLabel>(this, "Image1", 60, 3420, 14280, 5700);
+    Image1 = ui::control<QLabel>(this, "Image1", previewLeft, previewTop, previewWidth, previewHeight);
     Image1->setFrameShape(QFrame::Box);
     Image1->setAutoFillBackground(true);
     QPalette sheet = Image1->palette();
     sheet.setColor(QPalette::Window, Qt::white);
     Image1->setPalette(sheet);
     Image1->setScaledContents(true);
-    Image1->setPixmap(formPicture());
+    const QPixmap picture = formPicture();
+    Image1->setPixmap(picture);
+    if (!picture.isNull())
+        fitPreview(QSizeF(picture.size()));
 
-    Label1 = ui::control<QLabel>(Image1, "Label1", 5700, 4230, 840, 270, QStringLiteral("密码"));
-    Label2 = ui::control<QLabel>(Image1, "Label2", 5700, 3630, 840, 270, QStringLiteral("协议号"));
-
-    QHash<QString, const Place*> byColumn;
-    for (const Place& p : places)
-        byColumn.insert(QString::fromUtf8(p.column), &p);
+    // The boxes stand where the layout puts the fields once the documents are shown; until then, and
+    // for a column the layout does not print, they are hidden.
+    Label1 = ui::control<QLabel>(Image1, "Label1", 0, 0, 840, 270, QStringLiteral("密码"));
+    Label2 = ui::control<QLabel>(Image1, "Label2", 0, 0, 840, 270, QStringLiteral("协议号"));
+    for (QLabel* caption : {Label1, Label2}) {
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setVisible(false);
+    }
     binding_ = new ui::FieldBinding(this);
+    QPalette clear;
+    clear.setColor(QPalette::Base, Qt::transparent);
     for (std::size_t i = 0; i < kBrowserColumns.size(); ++i) {
         const QString column = QString::fromUtf8(kBrowserColumns[i]);
-        const Place* p = byColumn.value(column);
         const QByteArray name = QStringLiteral("txtFields%1").arg(i).toLatin1();
-        QLineEdit* box = ui::control<QLineEdit>(Image1, name.constData(), p->left, p->top, p->width, boxHeight);
+        QLineEdit* box = ui::control<QLineEdit>(Image1, name.constData(), 0, 0, 600, 300);
         box->setToolTip(column);
         // The documents are what the run wrote and PM22 answered: the browser shows them, nobody edits them.
         box->setReadOnly(true);
+        // Shown over the form as the text prints on it: no frame, no margin, the form showing through.
+        box->setFrame(false);
+        box->setTextMargins(0, 0, 0, 0);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setPalette(clear);
+        box->setVisible(false);
         binding_->bind(box, column);
         txtFields[i] = box;
+    }
+    for (int k = 0; k < collection::maxLabels; ++k) {
+        const QByteArray name = QStringLiteral("lblLayout%1").arg(k + 1).toLatin1();
+        QLabel* label = ui::control<QLabel>(Image1, name.constData(), 0, 0, 600, 300);
+        label->setVisible(false);
+        layoutLabels_[k] = label;
     }
 
     picStatBox = ui::control<QWidget>(this, "picStatBox", 60, 9180, 14280, 420);
@@ -244,11 +232,12 @@ void frmWt::loadList()
     const billingColumns::Month month(session().workMonth.month());
     const QString number = db::quoteIdentifier(month.invoiceNumber());
     const QString amount = db::quoteIdentifier(month.invoiceAmount());
-    // The first invoice row of each enterprise, as a search from the top finds it.
+    // The first invoice row of each enterprise, as a search from the top finds it; a paid invoice is not
+    // collected.
     QHash<QString, std::pair<QString, QString>> invoices;
     auto kp = billing.openRecordset(QStringLiteral("select DanWeiBianHao, %1, %2 from KPKZK where %1 is not null and "
-                                                   "%1 <> '' and %2 is not null and %2 <> 0")
-                                        .arg(number, amount),
+                                                   "%1 <> '' and %2 is not null and %2 <> 0 and ifnull(%3, 0) = 0")
+                                        .arg(number, amount, db::quoteIdentifier(month.paid())),
                                     {}, db::LockType::ReadOnly);
     for (; !kp->isEOF(); kp->moveNext()) {
         const QString key = kp->value(0).toString();
@@ -381,8 +370,91 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
     activateWindow();
 }
 
+void frmWt::fitPreview(const QSizeF& sheet)
+{
+    const QRect area = ui::rectTwips(previewLeft, previewTop, previewWidth, previewHeight);
+    if (sheet.width() <= 0 || sheet.height() <= 0) {
+        Image1->setGeometry(area);
+        return;
+    }
+    const double k = std::min(area.width() / sheet.width(), area.height() / sheet.height());
+    const QSize size(std::max(1, int(std::lround(sheet.width() * k))),
+                     std::max(1, int(std::lround(sheet.height() * k))));
+    Image1->setGeometry(QRect(QPoint(area.left() + (area.width() - size.width()) / 2, area.top()), size));
+}
+
+void frmWt::layOutPreview(const collection::CollectionLayout& layout)
+{
+    for (QLineEdit* box : txtFields)
+        box->setVisible(false);
+    for (QLabel* label : layoutLabels_)
+        label->setVisible(false);
+    Label1->setVisible(false);
+    Label2->setVisible(false);
+    if (!layout.paper || layout.paper->paperWidth <= 0 || layout.paper->paperHeight <= 0 ||
+        layout.paper->pictureWidth <= 0 || layout.paper->pictureHeight <= 0)
+        return;
+
+    // The picture of the form stands for the paper: each item goes where the report prints it on the
+    // paper (continuous stationery), scaled from the paper to the preview.
+    const QSizeF paper = collection::paperTwips(*layout.paper);
+    fitPreview(paper);
+    const collection::PaperScale scale = collection::paperScale(*layout.paper, false);
+    const double kx = Image1->width() / paper.width();
+    const double ky = Image1->height() / paper.height();
+    const auto onPreview = [&](const collection::LayoutItem& item) {
+        const QRect box = collection::placeOnPaper(item, scale);
+        return QRect(int(std::lround(box.left() * kx)), int(std::lround(box.top() * ky)),
+                     int(std::lround(box.width() * kx)), int(std::lround(box.height() * ky)));
+    };
+    const auto dress = [&](QWidget* w, const collection::LayoutItem& item) {
+        w->setGeometry(onPreview(item));
+        QFont font(report::printFontFamily());
+        // A point is 20 twips of the paper.
+        font.setPixelSize(std::max(1, int(std::lround((item.fontSize > 0 ? item.fontSize : 9) * 20 * ky))));
+        w->setFont(font);
+        w->setVisible(true);
+        w->raise();
+    };
+    const auto alignment = [](int align) {
+        return Qt::AlignVCenter | (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    };
+    for (std::size_t i = 0; i < kBrowserColumns.size(); ++i) {
+        const QString column = QString::fromUtf8(kBrowserColumns[i]);
+        // The report prints a column at each field row that names it; the preview has one box for it.
+        for (const collection::LayoutItem& item : layout.fields)
+            if (item.name.toString().compare(column, Qt::CaseInsensitive) == 0) {
+                dress(txtFields[i], item);
+                txtFields[i]->setAlignment(alignment(item.align));
+                break;
+            }
+    }
+    for (qsizetype k = 0; k < layout.labels.size() && k < collection::maxLabels; ++k) {
+        QLabel* label = layoutLabels_[k];
+        label->setText(layout.labels[k].name.toString());
+        label->setAlignment(alignment(layout.labels[k].align));
+        dress(label, layout.labels[k]);
+    }
+    // The picture of the form names the password's and the agreement's boxes itself; on a plain sheet
+    // the window's own captions stand just left of them.
+    if (Image1->pixmap().isNull())
+        for (const auto& [caption, column] : {std::pair{Label1, "委托密码"}, std::pair{Label2, "协议号"}}) {
+            const auto at = std::find(kBrowserColumns.begin(), kBrowserColumns.end(), std::string_view(column));
+            QLineEdit* box = txtFields[std::size_t(at - kBrowserColumns.begin())];
+            if (box->isHidden())
+                continue;
+            caption->setGeometry(QRect(QPoint(std::max(0, box->x() - caption->width()), box->y()),
+                                       QSize(caption->width(), box->height())));
+            caption->setVisible(true);
+        }
+}
+
 void frmWt::ShowCollectionDocuments()
 {
+    {
+        db::Connection layoutFile(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
+        layOutPreview(collection::CollectionLayout::read(layoutFile));
+    }
     binding_->setRecordset(nullptr);
     adoPrimaryRS_.reset();
     browserConn_.reset();

@@ -1,11 +1,13 @@
 #pragma once
 // The collection window "委托单": the operating month's enterprises with a collection agreement, an
 // account and an invoice; generating their collection documents with the passwords of the bank's PM22
-// program (all of them or the ticked ones), browsing the documents over a picture of the bank's form,
+// program (all of them or the ticked ones), browsing the documents over a picture of the bank's form
+// (each field where the printout puts it: the preview shows what will print),
 // correcting an invoice number, and printing the documents on continuous stationery or single sheets.
 //
 // While a run waits for PM22 or a print for the printer, the toolbar is refused and the window does not
 // close.
+#include "qelv/collection/collection_layout.h"
 #include "qelv/core/Form.h"
 #include "qelv/core/navigation.h"
 
@@ -31,6 +33,8 @@ class Recordset;
 namespace ui {
 class FieldBinding;
 }
+
+class QSizeF;
 
 class frmWt : public Form, public navigation::RecordBar {
     Q_OBJECT
@@ -86,10 +90,16 @@ private:
     void loadList();
     void waitForTimerTick();
     void showPosition();
+    // Sizes the picture of the form to a sheet's proportions within the preview's place.
+    void fitPreview(const QSizeF& sheet);
+    // Places the boxes and the labels over the form as the report prints them (collection_layout.h).
+    void layOutPreview(const collection::CollectionLayout& layout);
 
     bool generating_ = false;
     bool printing_ = false;
     std::unique_ptr<db::Connection> browserConn_;
     std::unique_ptr<db::Recordset> adoPrimaryRS_;
     ui::FieldBinding* binding_;
+    // The layout's labels, as the report prints them over the form.
+    std::array<QLabel*, collection::maxLabels> layoutLabels_{};
 };

@@ -5,6 +5,7 @@
 #include "platform/process/process.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace pm22 {
 
@@ -28,6 +29,18 @@ QString Exchange::program() const
 {
     const QString path = files::resolve(folder_ + QStringLiteral("/pm22.exe"));
     return files::exists(path) ? path : QString();
+}
+
+QString Exchange::programProblem() const
+{
+    const QString exe = program();
+    if (exe.isEmpty())
+        return notFoundText();
+    if (!files::isExecutableFile(exe))
+        return QStringLiteral("pm22.exe 不能运行：%1 不是可以执行的文件。请确认它是 PM22 程序（或启动它的脚本），"
+                              "并允许执行它（chmod +x pm22.exe）。")
+            .arg(exe);
+    return QString();
 }
 
 QString Exchange::requestFile() const
@@ -59,9 +72,9 @@ Answer Exchange::ask(const QByteArray& record, const std::function<void()>& afte
 {
     if (gBusy)
         throw Error(busyText());
+    if (const QString problem = programProblem(); !problem.isEmpty())
+        throw Error(problem);
     const QString exe = program();
-    if (exe.isEmpty())
-        throw Error(notFoundText());
     const QScopedValueRollback hold(gBusy, true);
 
     const QString in = requestFile();
@@ -76,6 +89,9 @@ Answer Exchange::ask(const QByteArray& record, const std::function<void()>& afte
     QString notEnded;
     try {
         exitCode = process::runHiddenAndWait(exe, {in, out}, folder_);
+    } catch (const process::NotStarted& e) {
+        throw Error(QStringLiteral("pm22.exe 不能运行：%1\n请确认它是能在本机运行的 PM22 程序（或启动它的脚本）。")
+                        .arg(e.description()));
     } catch (const std::exception& e) {
         notEnded = platform::describe(e);
     }
@@ -98,8 +114,15 @@ Answer Exchange::ask(const QByteArray& record, const std::function<void()>& afte
         answer.reason = QStringLiteral("PM22 没有写出 Outfile.txt");
         return answer;
     }
+    // Read no further than an answer can reach, whatever size the file has.
+    const QByteArray bytes = files::readFileStart(written, answerLimit + 1);
+    if (bytes.size() > answerLimit) {
+        answer.outcome = Answer::Outcome::NoAnswer;
+        answer.reason = QStringLiteral("PM22 写出的 Outfile.txt 超过 %1 个字节，不是它的回答").arg(answerLimit);
+        return answer;
+    }
     try {
-        answer.password = firstField(files::readFile(written));
+        answer.password = firstField(bytes);
     } catch (const convert::Error& e) {
         answer.outcome = Answer::Outcome::NoAnswer;
         answer.reason = QStringLiteral("PM22 的回答无法识别：%1").arg(e.description());
@@ -110,11 +133,13 @@ Answer Exchange::ask(const QByteArray& record, const std::function<void()>& afte
         answer.reason = QStringLiteral("PM22 没有给出密码");
         return answer;
     }
-    // A text stored or printed would end at the NUL: what the document carried would not be the password.
-    if (answer.password.contains(QChar(u'\0'))) {
+    // A text stored or printed would end at a NUL or break at a line end, and the bank's form takes no
+    // tab or escape: what the document carried would not be the password.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (std::any_of(answer.password.cbegin(), answer.password.cend(), control)) {
         answer.outcome = Answer::Outcome::NoAnswer;
         answer.password.clear();
-        answer.reason = QStringLiteral("PM22 给出的密码中有 NUL 字节，不能作为密码");
+        answer.reason = QStringLiteral("PM22 给出的密码中有控制字符（如 NUL、换行、制表符），不能作为密码");
         return answer;
     }
     answer.outcome = Answer::Outcome::Password;

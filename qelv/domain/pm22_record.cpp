@@ -66,14 +66,11 @@ QString firstField(const QByteArray& answer)
         ++at;
     QByteArray value;
     if (at < answer.size() && answer[at] == '"') {
-        const qsizetype close = answer.indexOf('"', at + 1);
-        // An unclosed quote runs to the end of the line, as the read takes it.
-        qsizetype end = close;
-        if (end < 0) {
-            end = at + 1;
-            while (end < answer.size() && answer[end] != '\r' && answer[end] != '\n')
-                ++end;
-        }
+        // The field ends at its closing quote, or at the end of its line when the quote is not closed
+        // there: a password never runs on into the lines after it.
+        qsizetype end = at + 1;
+        while (end < answer.size() && answer[end] != '"' && answer[end] != '\r' && answer[end] != '\n')
+            ++end;
         value = answer.mid(at + 1, end - at - 1);
     } else {
         qsizetype end = at;

@@ -56,7 +56,8 @@ std::int32_t amountInFen(const QString& amountText);
 
 // The first field of an answer as a sequential read takes it: leading blanks skipped, up to the first
 // comma or line end, a field in double quotes taken without them (a comma inside the quotes belongs to
-// the field); an unquoted field loses its trailing blanks. Empty for an empty answer. Throws
+// the field, a line end ends it, closed or not); an unquoted field loses its trailing blanks. Empty for
+// an empty answer. Throws
 // convert::Error when the field's bytes are no GB18030 text.
 QString firstField(const QByteArray& answer);
 

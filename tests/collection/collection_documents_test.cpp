@@ -2,12 +2,14 @@
 // pm22.exe: the documents, the requests PM22 got, the passwords in the list, and the runs that stop
 // before anything is removed.
 #include "platform/convert/convert.h"
+#include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/collection/collection_documents.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/core/Module1.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 
 using namespace collectionTests;
 
@@ -314,6 +318,140 @@ TEST_F(CollectionRun, APrintFileWithoutAColumnOfTheDocumentIsSaidBeforeAnythingG
     EXPECT_EQ(pm22->starts(), 0);
     EXPECT_EQ(fixtures::probe(printFile(), QStringLiteral("select count(*) from WTDW")).toInt(), 1);
 }
+
+// What the month's print file holds: its documents and the invoices they are made from.
+QStringList heldDocuments(const QString& printFile)
+{
+    return fixtures::probeRows(printFile, QStringLiteral("select * from WTDW order by rowid")) +
+        fixtures::probeRows(printFile, QStringLiteral("select * from WTFP order by rowid"));
+}
+
+TEST_F(CollectionRun, EachDocumentKeepsTheInvoiceItIsMadeFrom)
+{
+    twoEnterprises();
+    frmWt w;
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    EXPECT_EQ(fixtures::probeRows(printFile(),
+                                  QStringLiteral("select DanWeiBianHao, FaPiaoBianHao, FaPiaoJinE, "
+                                                 "date(KaiPiaoRiQi), DaoZhangQingKuang from WTFP "
+                                                 "order by rowid")),
+              (QStringList{"001|123|1234.5|2003-03-05|0", "002|124|0.07|2003-03-05|0"}));
+}
+
+TEST_F(CollectionRun, APaidInvoiceIsNotListed)
+{
+    twoEnterprises();
+    fixtures::exec(billingFile(),
+                   QStringLiteral("update KPKZK set M3MD = 1, M3DDATE = '2003-03-04' where DanWeiBianHao = '002'"));
+    frmWt w;
+    ASSERT_EQ(w.mListCount, 1);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(frmWt::Enterprise), QStringLiteral("001"));
+}
+
+// 001's invoice 123 changes after the window listed it: the billing row no longer holds it as listed,
+// unpaid, and the bank gets no document for it.
+struct ChangedCase {
+    const char* label;
+    std::function<void()> change;
+    QString says;
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ListedInvoiceChanged : public CollectionRun, public ::testing::WithParamInterface<ChangedCase> { };
+
+TEST_P(ListedInvoiceChanged, GetsNoDocumentAndIsNamed)
+{
+    twoEnterprises();
+    frmWt w;
+    ASSERT_EQ(w.mListCount, 2);
+    GetParam().change();
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
+    const QString closing = ui::testing::shownTexts()[0];
+    EXPECT_TRUE(closing.startsWith(QStringLiteral("共生成 1 张委托单！"))) << closing.toStdString();
+    EXPECT_TRUE(closing.contains(QStringLiteral("001 甲厂：") + GetParam().says)) << closing.toStdString();
+    ASSERT_EQ(pm22->starts(), 1) << "PM22 was not asked for it";
+    EXPECT_EQ(pm22->request(1), expectedRecord("124", "622848002", "7", "XY02"));
+    const auto docs = documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].at("DanWeiBianHao"), "002");
+    EXPECT_EQ(fixtures::probeRows(printFile(), QStringLiteral("select DanWeiBianHao, FaPiaoBianHao from WTFP")),
+              QStringList{"002|124"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListedInvoiceChanged,
+    ::testing::Values(ChangedCase{"voided",
+                                  [] {
+                                      invoicePayment::Writer(2003).voidInvoice(
+                                          {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
+                                  },
+                                  QStringLiteral("发票 123 已经作废")},
+                      ChangedCase{"paid",
+                                  [] {
+                                      invoicePayment::Writer(2003).record(
+                                          {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
+                                          {1, QDate(2003, 3, 6)});
+                                  },
+                                  QStringLiteral("发票 123 已经到账")},
+                      ChangedCase{"renumbered",
+                                  [] {
+                                      invoicePayment::Writer(2003).renumber(
+                                          QStringLiteral("001"), 3, QStringLiteral("123"), QStringLiteral("555"));
+                                  },
+                                  QStringLiteral("发票 123 的编号已改为 555")},
+                      ChangedCase{"printed again with another amount",
+                                  [] {
+                                      fixtures::exec(
+                                          files::dataFile(dataFiles::billing(2003)),
+                                          QStringLiteral("update KPKZK set M3M = 99 where DanWeiBianHao = '001'"));
+                                  },
+                                  QStringLiteral("发票 123 的金额或开票日期已经改变")}),
+    [](const ::testing::TestParamInfo<ChangedCase>& info) {
+        std::string name = info.param.label;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// A pm22.exe that is there but cannot be run would fail every enterprise alike: the run stops before
+// anything changes, and the month's earlier documents stay whole.
+class Pm22CannotRun : public CollectionRun, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(Pm22CannotRun, StopsTheRunWithNothingChanged)
+{
+    twoEnterprises();
+    frmWt w;
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    ASSERT_EQ(documents().size(), 2u);
+    const QStringList before = heldDocuments(printFile());
+    ui::testing::clearShown();
+    w.ListView1->topLevelItem(0)->setText(frmWt::Password, QStringLiteral("shown before"));
+
+    const QString program = pm22->at(QStringLiteral("pm22.exe"));
+    if (QString::fromLatin1(GetParam()) == QLatin1String("not_allowed_to_run")) {
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        pm22->write(QStringLiteral("pm22.exe"), "no program, only text\r\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const int starts = pm22->starts();
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
+    const QString message = ui::testing::shownTexts()[0];
+    EXPECT_TRUE(message.contains(QStringLiteral("pm22.exe"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("共生成"))) << message.toStdString();
+    EXPECT_EQ(pm22->starts(), starts);
+    EXPECT_EQ(heldDocuments(printFile()), before);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(frmWt::Password), QStringLiteral("shown before"));
+    EXPECT_FALSE(w.busy());
+    EXPECT_TRUE(w.Toolbar1->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Pm22CannotRun, ::testing::Values("not_allowed_to_run", "no_program"));
 
 TEST_F(CollectionRun, AnEnterpriseGoneFromTheRegisterIsNamedAndTheOthersGoOn)
 {

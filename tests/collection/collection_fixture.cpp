@@ -6,6 +6,7 @@
 #include "qelv/core/Module1.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/collection_document.h"
+#include "qelv/domain/collection_invoices.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -164,6 +165,15 @@ void CollectionMonth::document(const QString& enterprise, const QString& name, c
     db::Connection print;
     print.openPath(printFile());
     print.execute(QStringLiteral("insert into WTDW (%1) values (%2)").arg(quoted.join(','), marks.join(',')), values);
+    // Beside it, as generation keeps it, the invoice it is made from: the billing row's, when the
+    // enterprise has one of that number.
+    db::Connection billing;
+    billing.openPath(billingFile());
+    const auto made = collectionInvoices::billed(billing, enterprise, Module1::session().workMonth.month());
+    if (made && made->number == number) {
+        collectionInvoices::ensureTable(print);
+        collectionInvoices::write(print, *made);
+    }
 }
 
 QString CollectionMonth::printFile() const

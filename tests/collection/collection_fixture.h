@@ -52,7 +52,8 @@ public:
     void layoutRows(const QList<LayoutRow>& rows);
     // Paper 176 by 100 mm on a picture of 168 by 96 mm, gap 3 mm, and the 24 document columns as fields.
     void standardLayout();
-    // A document of the month's print file as generation leaves it.
+    // A document of the month's print file as generation leaves it, with the invoice it is made from
+    // when the billing row holds one of that number.
     void document(const QString& enterprise, const QString& name, const QString& number, const QString& password);
 
     QString printFile() const; // the month's collection print file

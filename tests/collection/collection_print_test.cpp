@@ -8,10 +8,12 @@
 #include "platform/ui/dialogs.h"
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/frmWt.h"
+#include "qelv/collection/invoice_number.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
+#include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/cups/printing_test.h"
 #include "tests/fixtures/printed_lines.h"
@@ -88,6 +90,7 @@ protected:
         bool toolbarEnabled = true, closed = true, progress = false, singleSheets = false, envLoaded = false;
         QString marks001, marks002;
         QStringList refused;
+        std::vector<QStringList> pages; // the texts of each page the run prints
     };
     // Looks once the run waits for its job.
     void watch(frmWt& w, QTimer& poll)
@@ -106,6 +109,9 @@ protected:
             d.envLoaded = DataEnv::isLoaded();
             d.marks001 = marks("001");
             d.marks002 = marks("002");
+            if (const report::Document* printing = printRun::testing::printing())
+                for (const report::Page& page : printing->pages)
+                    d.pages.push_back(fixtures::pageTexts(page));
             w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
             w.Toolbar1_ButtonClick(QStringLiteral("lxtd"));
             d.refused = ui::testing::shownTexts();
@@ -208,6 +214,78 @@ TEST_F(CollectionPrint, ARefusedJobSetsThePaperBackAndMarksNothing)
     EXPECT_TRUE(w.Toolbar1->isEnabled());
 }
 
+// 001's invoice 1001 changes after its document was generated.
+struct ChangedCase {
+    const char* label;
+    std::function<void()> change;
+    QString says; // what became of it
+    QString marks001; // PiaoJuLeiXing of 001's ledger rows afterwards
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CollectionPrintChanged : public CollectionPrint, public ::testing::WithParamInterface<ChangedCase> { };
+
+TEST_P(CollectionPrintChanged, ADocumentWhoseInvoiceChangedIsNeitherPrintedNorMarked)
+{
+    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    // Last year's invoice of 002 under the same number as this year's, in the ledger that keeps all years.
+    fixtures::exec(ledgerFile(),
+                   QStringLiteral("insert into ZNJ002 (KaiPiaoRiQi, FaPiaoBianHao, DaoZhangQingKuang, "
+                                  "PiaoJuLeiXing, ZNJYiShou) values ('2002-03-05', '1002', 0, 0, 0)"));
+    frmWt w;
+    w.show();
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    ASSERT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 2 张委托单！")});
+    ui::testing::clearShown();
+    GetParam().change();
+
+    const std::vector<int> before = scheduler->jobIds("qcustom");
+    QTimer poll;
+    watch(w, poll);
+    w.Toolbar1_ButtonClick(QStringLiteral("lxtd"));
+    const auto during = seen();
+    ASSERT_TRUE(during) << "the wait let no event through";
+    ASSERT_EQ(during->pages.size(), 1u) << "only 002's document prints";
+    const QString page = during->pages[0].join(QLatin1Char('\n'));
+    EXPECT_TRUE(page.contains(QStringLiteral(":厂002"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral(":厂001"))) << page.toStdString();
+    EXPECT_EQ(scheduler->jobIds("qcustom").size(), before.size() + 1);
+
+    ASSERT_EQ(ui::testing::shownTexts().size(), 1);
+    const QString said = ui::testing::shownTexts()[0];
+    EXPECT_TRUE(said.contains(QStringLiteral("001 厂001：") + GetParam().says)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("002"))) << said.toStdString();
+    EXPECT_EQ(marks("001"), GetParam().marks001) << "the changed invoice is not marked";
+    EXPECT_EQ(marks("002"), "10") << "invoice 1002 of this year marked, last year's 1002 not";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CollectionPrintChanged,
+    ::testing::Values(ChangedCase{"voided",
+                                  [] {
+                                      invoicePayment::Writer(2003).voidInvoice(
+                                          {QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)});
+                                  },
+                                  QStringLiteral("发票 1001 已经作废"), QStringLiteral("0")},
+                      ChangedCase{"paid",
+                                  [] {
+                                      invoicePayment::Writer(2003).record(
+                                          {QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)},
+                                          {1, QDate(2003, 3, 6)});
+                                  },
+                                  QStringLiteral("发票 1001 已经到账"), QStringLiteral("00")},
+                      ChangedCase{"renumbered",
+                                  [] {
+                                      collection::changeInvoiceNumber(2003, 3, QStringLiteral("001"),
+                                                                      QStringLiteral("1001"), QStringLiteral("1005"));
+                                  },
+                                  QStringLiteral("发票 1001 的编号已改为 1005"), QStringLiteral("00")}),
+    [](const ::testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.label); });
+
 struct RefusedCase {
     const char* label;
     std::function<void(CollectionPrint*)> arrange;
@@ -264,6 +342,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"no documents",
                     [](CollectionPrint* t) { fixtures::exec(t->printFile(), QStringLiteral("delete from WTDW")); },
                     "还没有委托单"},
+        RefusedCase{"every document's invoice voided since",
+                    [](CollectionPrint*) {
+                        invoicePayment::Writer payments(2003);
+                        payments.voidInvoice({QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)});
+                        payments.voidInvoice({QStringLiteral("002"), 3, QStringLiteral("1002"), QDate(2003, 3, 5)});
+                    },
+                    "002 厂002：发票 1002 已经作废"},
         RefusedCase{"a document whose enterprise has no ledger",
                     [](CollectionPrint* t) { fixtures::exec(t->ledgerFile(), QStringLiteral("drop table ZNJ002")); },
                     "ZNJ002"}));

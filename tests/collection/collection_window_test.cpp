@@ -2,6 +2,7 @@
 // and the document browser.
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
+#include "qelv/collection/collection_report.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/core/Module1.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace collectionTests;
@@ -417,6 +420,69 @@ TEST_F(CollectionWindow, TheBrowserShowsTheDocumentsAndBeepsAtBothEnds)
 
     w.Toolbar1_ButtonClick(QStringLiteral("tc"));
     EXPECT_FALSE(w.isVisible());
+}
+
+// The preview shows what will print: each box stands where the report prints its field on the paper,
+// scaled from the paper to the preview, over the picture of the form; the digits of 8,970.00 stand in
+// the form's columns 千, 百, 十, 元, 角 and 分.
+TEST_F(CollectionWindow, ThePreviewPlacesEachFieldWhereThePrintoutDoes)
+{
+    folder->copyShippedPictures();
+    enterprise(QStringLiteral("002"), QStringLiteral("甲厂"));
+    invoice(QStringLiteral("002"), QStringLiteral("123"), "8970", QStringLiteral("捌仟玖佰柒拾元整"));
+    frmWt w;
+    w.show();
+    ASSERT_FALSE(w.Image1->pixmap().isNull()) << "the picture of the form is shown";
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    w.Toolbar1_ButtonClick(QStringLiteral("xswt"));
+    ASSERT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 1 张委托单！")});
+
+    const collection::WTForm form(false);
+    const report::Section& detail = form.section(QStringLiteral("Command3_Detail"));
+    const double kx = w.Image1->width() / form.paper.width();
+    const double ky = w.Image1->height() / form.paper.height();
+    EXPECT_NEAR(kx, ky, 0.002) << "the preview keeps the paper's proportions";
+    const auto& columns = frmWt::browserColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QString column = QString::fromUtf8(columns[i]);
+        SCOPED_TRACE(column.toStdString());
+        const report::Control* printed = nullptr;
+        for (const report::Control& c : detail.controls)
+            if (c.visible && c.kind == report::ControlKind::TextBox && c.dataField == column) {
+                printed = &c;
+                break;
+            }
+        ASSERT_NE(printed, nullptr) << "the shipped layout prints every column";
+        const QRect expected(int(std::lround(printed->left * kx)), int(std::lround(printed->top * ky)),
+                             int(std::lround(printed->width * kx)), int(std::lround(printed->height * ky)));
+        EXPECT_TRUE(w.txtFields[i]->isVisible());
+        EXPECT_EQ(w.txtFields[i]->geometry(), expected);
+    }
+
+    // The form's digit columns on its picture, in the layout's hundredths of a millimetre: 千万 from
+    // 11100, each 600 wide.
+    const double pictureWidth = fixtures::probe(folder->data(QStringLiteral("qelvPrintSet.mdb")),
+                                                QStringLiteral("select PictureWidth from "
+                                                               "wtPaperSize"))
+                                    .toDouble();
+    const struct {
+        const char* column;
+        const char* digit;
+        int place; // 0 for 千万 to 9 for 分
+    } digits[] = {{"千万", " ", 0}, {"百万", " ", 1}, {"十万", " ", 2}, {"万", " ", 3}, {"千", "8", 4},
+                  {"百", "9", 5},   {"十", "7", 6},   {"元", "0", 7},   {"角", "0", 8}, {"分", "0", 9}};
+    for (const auto& d : digits) {
+        SCOPED_TRACE(d.column);
+        EXPECT_EQ(box(w, d.column), QString::fromUtf8(d.digit));
+        const auto at = std::find_if(columns.begin(), columns.end(), [&](const char* c) {
+            return QString::fromUtf8(c) == QString::fromUtf8(d.column);
+        });
+        ASSERT_NE(at, columns.end());
+        const QLineEdit* shown = w.txtFields[std::size_t(at - columns.begin())];
+        const double centre = (shown->x() + shown->width() / 2.0) / w.Image1->width() * pictureWidth;
+        EXPECT_GT(centre, 11100 + 600 * d.place);
+        EXPECT_LT(centre, 11100 + 600 * (d.place + 1));
+    }
 }
 
 TEST(InvoiceNumberRule, DigitsOnlyAndAtMostEight)

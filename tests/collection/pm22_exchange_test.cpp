@@ -97,14 +97,68 @@ TEST_F(Pm22Exchange, TheProgramsNameIsMatchedWithoutCase)
     EXPECT_EQ(exchange.ask(record()).outcome, pm22::Answer::Outcome::Password);
 }
 
-TEST_F(Pm22Exchange, AProgramThatCannotBeStartedIsAFailedAnswer)
+// A pm22.exe that is there but cannot be run fails every request alike: the exchange throws, as for a
+// missing one, instead of answering for this request alone.
+TEST_F(Pm22Exchange, AProgramThatCannotBeRunIsAnErrorNotAnAnswer)
 {
     QFile::setPermissions(standIn->at("pm22.exe"), QFile::ReadOwner | QFile::WriteOwner);
-    const pm22::Answer answer = pm22::Exchange(dir.path()).ask(record());
-    EXPECT_EQ(answer.outcome, pm22::Answer::Outcome::Failed);
-    EXPECT_FALSE(answer.reason.isEmpty());
+    pm22::Exchange exchange(dir.path());
+    EXPECT_FALSE(exchange.programProblem().isEmpty());
+    try {
+        exchange.ask(record());
+        ADD_FAILURE() << "a program without the right to run it was asked";
+    } catch (const pm22::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("pm22.exe"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(standIn->read("Infile.txt"), "<missing>") << "nothing written for a program that cannot run";
+    EXPECT_FALSE(pm22::Exchange::busy());
+
+    // Allowed to run, but no program: a text file without a "#!" line.
+    standIn->write("pm22.exe", "this is no program this system runs\r\n");
+    QFile::setPermissions(standIn->at("pm22.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(exchange.programProblem().isEmpty());
+    EXPECT_THROW(exchange.ask(record()), pm22::Error);
+    EXPECT_EQ(standIn->starts(), 0);
     EXPECT_FALSE(pm22::Exchange::busy());
 }
+
+struct AnswerCase {
+    const char* behaviour; // the stand-in's
+    pm22::Answer::Outcome outcome;
+    QString password;
+    QString reasonSays; // a part of the reason, when there is no password
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.behaviour;
+}
+
+class Pm22Answers : public Pm22Exchange, public ::testing::WithParamInterface<AnswerCase> { };
+
+TEST_P(Pm22Answers, AreTakenOnlyAsAPasswordCanBe)
+{
+    standIn->script({QString::fromLatin1(GetParam().behaviour)});
+    const pm22::Answer answer = pm22::Exchange(dir.path()).ask(record());
+    EXPECT_EQ(answer.outcome, GetParam().outcome) << answer.reason.toStdString();
+    EXPECT_EQ(answer.password, GetParam().password);
+    if (!GetParam().reasonSays.isEmpty()) {
+        EXPECT_TRUE(answer.reason.contains(GetParam().reasonSays)) << answer.reason.toStdString();
+    }
+    EXPECT_FALSE(pm22::Exchange::busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Pm22Answers,
+    ::testing::Values(AnswerCase{"ok", pm22::Answer::Outcome::Password, QStringLiteral("0000012300123450"), {}},
+                      // "AB, a line end and more: the password is AB, never one with a line end in it.
+                      AnswerCase{"lines", pm22::Answer::Outcome::Password, QStringLiteral("AB"), {}},
+                      AnswerCase{"tab", pm22::Answer::Outcome::NoAnswer, {}, QStringLiteral("控制字符")},
+                      AnswerCase{"nul", pm22::Answer::Outcome::NoAnswer, {}, QStringLiteral("控制字符")},
+                      // Six gigabytes refused unread: read whole, its first field would pass for the password.
+                      AnswerCase{"huge", pm22::Answer::Outcome::NoAnswer, {}, QStringLiteral("超过 138 个字节")},
+                      AnswerCase{"long", pm22::Answer::Outcome::NoAnswer, {}, QStringLiteral("Outfile.txt")}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.behaviour); });
 
 TEST_F(Pm22Exchange, OneExchangeAtATimeAndTheWaitLetsEventsThrough)
 {

@@ -16,6 +16,9 @@
 //   empty   answer with an empty first field: "\"\",<n>,0"
 //   nul     answer with a NUL byte inside the password: "\"1234<NUL>5678\",<n>,0"
 //   long    answer with a password of 100,000 characters
+//   tab     answer with a tab inside the password: "\"1234<TAB>5678\",<n>,0"
+//   lines   answer with a quote not closed on its line: "\"AB" CR LF "more\",<n>,0"
+//   huge    answer as above, the answer file then made 6 GiB long (sparse: it takes no room)
 //   wait    wait until pm22-release.txt appears beside it, then answer as above
 #include "qelv/domain/pm22_fields.h"
 
@@ -88,14 +91,22 @@ int main(int argc, char** argv)
         while (!fs::exists(folder / "pm22-release.txt"))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
+    if (behaviour == "lines") {
+        writeAll(argv[2], "\"AB\r\nmore\"," + std::to_string(n) + ",0\r\n");
+        return 0;
+    }
     std::string password;
     if (behaviour == "nul")
         password = std::string("1234") + '\0' + "5678";
+    else if (behaviour == "tab")
+        password = "1234\t5678";
     else if (behaviour == "long")
         password = std::string(100000, '7');
     else if (behaviour != "empty" && request.size() >= std::size_t(amountEnd))
         password = request.substr(pm22::offset(pm22::InvoiceNumber), pm22::width(pm22::InvoiceNumber)) +
             request.substr(amountEnd - 8, 8);
     writeAll(argv[2], "\"" + password + "\"," + std::to_string(n) + ",0\r\n");
+    if (behaviour == "huge")
+        fs::resize_file(argv[2], std::uintmax_t(6) << 30);
     return 0;
 }

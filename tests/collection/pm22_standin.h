@@ -27,7 +27,8 @@ public:
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // What each start does, in order: "ok", "fail", "silent", "empty", "nul", "long", "wait".
+    // What each start does, in order: "ok", "fail", "silent", "empty", "nul", "tab", "lines", "long",
+    // "huge", "wait" (see pm22_standin.cpp).
     void script(const QStringList& behaviours) const
     {
         write(QStringLiteral("pm22-script.txt"), behaviours.join('\n').toUtf8());

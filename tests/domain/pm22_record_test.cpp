@@ -168,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"an empty line first", "\r\n\"4711\"\r\n", ""}, FieldCase{"an empty answer", "", ""},
                       FieldCase{"blanks only", "   ", ""},
                       FieldCase{"an unclosed quote runs to the line end", "\"4711,2\r\n", "4711,2"},
+                      FieldCase{"a quoted field ends at its line", "\"AB\r\nmore text\",1\r\n", "AB"},
+                      FieldCase{"a quoted field ends at a lone line feed", "\"AB\nCD\"", "AB"},
                       FieldCase{"Chinese bytes", convert::toGb(QStringLiteral("\"密码\",1")), "密码"}));
 
 } // namespace

@@ -175,6 +175,21 @@ TEST_F(FilesTest, WriteFileLeavesExactlyItsBytesAndReadFileGivesThemBack)
               QStringLiteral("<no error>"));
 }
 
+// A file of several gigabytes, sparse so that it takes no room: only the bytes asked for are read.
+TEST_F(FilesTest, ReadFileStartReadsOnlyTheBeginningOfAHugeFile)
+{
+    const QString huge = at(QStringLiteral("Outfile.txt"));
+    write(huge, "\"AB\",1\r\n");
+    ASSERT_TRUE(QFile::resize(huge, 6LL << 30));
+    EXPECT_EQ(files::readFileStart(at(QStringLiteral("OUTFILE.TXT")), 4), QByteArray("\"AB\""));
+    EXPECT_EQ(files::readFileStart(huge, 0), QByteArray());
+    write(at(QStringLiteral("short.txt")), "ab");
+    EXPECT_EQ(files::readFileStart(at(QStringLiteral("short.txt")), 100), QByteArray("ab"));
+    EXPECT_TRUE(filesError([&] {
+                    files::readFileStart(at(QStringLiteral("none.txt")), 10);
+                }).startsWith(QStringLiteral("文件未找到")));
+}
+
 TEST_F(FilesTest, ReplaceSwapsTheFileInOneStep)
 {
     write(at(QStringLiteral("qelvbbk.mdb")), "compacted");

@@ -35,6 +35,32 @@ TEST(Process, AKilledProgramIsAnErrorNotAnExitCode)
                  process::Error);
 }
 
+// A program that never ran is told from one that ran and crashed: the first is NotStarted, the second
+// only an Error.
+TEST(Process, AProgramThatCannotBeStartedIsNotStarted)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.exe"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no program, only text\n");
+    }
+    const QString plain = dir.filePath(QStringLiteral("plain.exe"));
+    ASSERT_TRUE(QFile::copy(text, plain));
+    QFile::setPermissions(text, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString& program : {QStringLiteral("/nonexistent/PM22"), text, plain})
+        EXPECT_THROW(process::runHiddenAndWait(program), process::NotStarted) << program.toStdString();
+    try {
+        process::runHiddenAndWait(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -9 $$")});
+        ADD_FAILURE() << "no error";
+    } catch (const process::NotStarted&) {
+        ADD_FAILURE() << "a program that ran and was killed is no program that did not start";
+    } catch (const process::Error&) {
+    }
+}
+
 TEST(Process, RunsInTheWorkingFolderWithEmptyInput)
 {
     QTemporaryDir dir;
