@@ -9,6 +9,15 @@
 
 namespace db {
 
+ColumnDef column(const QString& name, ColumnType type, int size)
+{
+    ColumnDef c;
+    c.name = name;
+    c.type = type;
+    c.size = size;
+    return c;
+}
+
 QString columnSql(const ColumnDef& c)
 {
     // The declared type alone says what the column takes; the write guard refuses the rest.

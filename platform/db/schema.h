@@ -29,6 +29,9 @@ struct ColumnDef {
     QVariant defaultValue; // null = none
 };
 
+// A column of a name and type (and a text's size), neither required nor unique, without default.
+ColumnDef column(const QString& name, ColumnType type, int size = 0);
+
 // The column's SQL definition: "\"LeiXing\" SMALLINT". The declared type names the Jet type, and with
 // it what the column refuses as Jet does (a text over its size, a whole number out of its range,
 // anything but a number in a number column), which the connection's write guard refuses for every

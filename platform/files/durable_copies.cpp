@@ -301,7 +301,9 @@ void remove(const QString& path)
     dropJournalOf(target);
 }
 
-QByteArray readFile(const QString& path)
+namespace {
+// The file's bytes, all of them or (maxBytes >= 0) at most that many from its start.
+QByteArray readBytes(const QString& path, qint64 maxBytes)
 {
     const QString source = resolve(path);
     if (!QFileInfo(source).isFile())
@@ -309,24 +311,21 @@ QByteArray readFile(const QString& path)
     QFile f(source);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("无法打开文件：%1（%2）").arg(source, f.errorString()));
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = maxBytes < 0 ? f.readAll() : f.read(maxBytes);
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("读取文件失败：%1（%2）").arg(source, f.errorString()));
     return bytes;
 }
+} // namespace
+
+QByteArray readFile(const QString& path)
+{
+    return readBytes(path, -1);
+}
 
 QByteArray readFileStart(const QString& path, qint64 maxBytes)
 {
-    const QString source = resolve(path);
-    if (!QFileInfo(source).isFile())
-        fail(notFoundText, path);
-    QFile f(source);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法打开文件：%1（%2）").arg(source, f.errorString()));
-    QByteArray bytes = f.read(qMax<qint64>(maxBytes, 0));
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("读取文件失败：%1（%2）").arg(source, f.errorString()));
-    return bytes;
+    return readBytes(path, qMax<qint64>(maxBytes, 0));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
@@ -17,14 +18,6 @@ namespace {
 
 const char* const feeColumns[] = {"收费金额", "加倍收费", "提高收费"};
 const char* const ownItemColumn = "是否单独列为收费项目";
-
-db::ColumnDef column(const QString& name, db::ColumnType type)
-{
-    db::ColumnDef c;
-    c.name = name;
-    c.type = type;
-    return c;
-}
 
 // Numbers are compared as the text columns compare them, without regard to case.
 QString keyOf(const QString& number)
@@ -128,10 +121,10 @@ QList<db::ColumnDef> columns(const QStringList& variables)
 {
     QList<db::ColumnDef> list;
     for (const QString& v : variables)
-        list << column(v, db::ColumnType::Currency);
+        list << db::column(v, db::ColumnType::Currency);
     for (const char* f : feeColumns)
-        list << column(QString::fromUtf8(f), db::ColumnType::Currency);
-    list << column(QString::fromUtf8(ownItemColumn), db::ColumnType::YesNo);
+        list << db::column(QString::fromUtf8(f), db::ColumnType::Currency);
+    list << db::column(QString::fromUtf8(ownItemColumn), db::ColumnType::YesNo);
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "qelv/domain/billing_columns.h"
 
 #include <QVariant>
@@ -10,15 +11,6 @@
 namespace collectionInvoices {
 
 namespace {
-
-db::ColumnDef column(const char* name, db::ColumnType type, int size = 0)
-{
-    db::ColumnDef c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.size = size;
-    return c;
-}
 
 QString text(const QVariant& v)
 {
@@ -54,9 +46,11 @@ QString tableName()
 QList<db::ColumnDef> columns()
 {
     using db::ColumnType;
-    return {column("DanWeiBianHao", ColumnType::Text, 50), column("FaPiaoBianHao", ColumnType::Text, 50),
-            column("FaPiaoJinE", ColumnType::Currency), column("KaiPiaoRiQi", ColumnType::DateTime),
-            column("DaoZhangQingKuang", ColumnType::Byte)};
+    return {db::column(QStringLiteral("DanWeiBianHao"), ColumnType::Text, 50),
+            db::column(QStringLiteral("FaPiaoBianHao"), ColumnType::Text, 50),
+            db::column(QStringLiteral("FaPiaoJinE"), ColumnType::Currency),
+            db::column(QStringLiteral("KaiPiaoRiQi"), ColumnType::DateTime),
+            db::column(QStringLiteral("DaoZhangQingKuang"), ColumnType::Byte)};
 }
 
 void ensureTable(db::Connection& print)

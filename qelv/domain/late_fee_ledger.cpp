@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/error/error.h"
 
 namespace lateFeeLedger {
@@ -11,25 +12,18 @@ QString tableName(const QString& number)
     return QStringLiteral("ZNJ") + number;
 }
 
-namespace {
-db::ColumnDef column(const char* name, db::ColumnType type, int size = 0)
-{
-    db::ColumnDef c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.size = size;
-    return c;
-}
-} // namespace
-
 QList<db::ColumnDef> columns()
 {
     using db::ColumnType;
     return {
-        column("KaiPiaoRiQi", ColumnType::DateTime),   column("FaPiaoBianHao", ColumnType::Text, 50),
-        column("FaPiaoJinE", ColumnType::Currency),    column("ShouFeiJinE", ColumnType::Currency),
-        column("DaoZhangQingKuang", ColumnType::Byte), column("DaoZhangRiQi", ColumnType::DateTime),
-        column("PiaoJuLeiXing", ColumnType::Byte),     column("ZNJYiShou", ColumnType::Byte),
+        db::column(QStringLiteral("KaiPiaoRiQi"), ColumnType::DateTime),
+        db::column(QStringLiteral("FaPiaoBianHao"), ColumnType::Text, 50),
+        db::column(QStringLiteral("FaPiaoJinE"), ColumnType::Currency),
+        db::column(QStringLiteral("ShouFeiJinE"), ColumnType::Currency),
+        db::column(QStringLiteral("DaoZhangQingKuang"), ColumnType::Byte),
+        db::column(QStringLiteral("DaoZhangRiQi"), ColumnType::DateTime),
+        db::column(QStringLiteral("PiaoJuLeiXing"), ColumnType::Byte),
+        db::column(QStringLiteral("ZNJYiShou"), ColumnType::Byte),
     };
 }
 
