@@ -26,10 +26,11 @@ db::ColumnDef column(const QString& name, db::ColumnType type)
     return c;
 }
 
-// Numbers are compared as the text columns compare them, without regard to case.
+// Numbers are compared as the text columns compare them: A to Z as a to z, every other character as it
+// is, so "Ａ01" and "ａ01" are two enterprises with an assignment list each.
 QString keyOf(const QString& number)
 {
-    return number.toCaseFolded();
+    return db::nocaseKey(number);
 }
 
 // The formula variables of each pollutant, each read once.
