@@ -52,7 +52,8 @@ struct Recordset::Impl {
     QVariant filterValue;
     // The rows of a recordset that cannot be written never change until it is read again: a filter
     // on one of its text fields (a child following its parent, one key after the other) finds its
-    // rows by their folded text instead of comparing every row. Made at the first such filter.
+    // rows by their NOCASE key (db::nocaseKey) instead of comparing every row. Made at the first such
+    // filter.
     int keyedField = -1;
     bool keyedByText = false; // every value of keyedField is text or Null
     std::unordered_map<QString, std::vector<Row*>> rowsByKey;

@@ -1,4 +1,5 @@
 // Filtering and sorting: which rows are visible and in what order.
+#include "platform/db/connection.h"
 #include "platform/db/recordset_impl.h"
 #include "platform/db/value_order.h"
 
@@ -30,12 +31,12 @@ const std::vector<Row*>* Recordset::Impl::filterCandidates()
                 rowsByKey.clear();
                 break;
             }
-            rowsByKey[foldedText(v.toString())].push_back(&r);
+            rowsByKey[nocaseKey(v.toString())].push_back(&r);
         }
     }
     if (!keyedByText)
         return nullptr;
-    const auto it = rowsByKey.find(foldedText(filterValue.toString()));
+    const auto it = rowsByKey.find(nocaseKey(filterValue.toString()));
     return it == rowsByKey.end() ? &none : &it->second;
 }
 

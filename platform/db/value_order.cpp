@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 namespace db {
 
@@ -22,6 +23,21 @@ double numberOf(const QVariant& v)
     if (v.userType() == QMetaType::QString)
         return convert::toDouble(v.toString());
     return v.toDouble();
+}
+
+// A UTF-16 unit as the order of SQLite's NOCASE puts it: A to Z as a to z, and the units of characters
+// beyond U+FFFF after every other unit, as their code points (and UTF-8's bytes, which SQLite compares)
+// come after U+E000..U+FFFF.
+char32_t orderUnit(QChar c)
+{
+    char32_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z')
+        return u + ('a' - 'A');
+    if (u >= 0xE000)
+        return u - 0x800;
+    if (u >= 0xD800)
+        return u + 0x2000;
+    return u;
 }
 
 QString textOf(const QVariant& v)
@@ -60,27 +76,18 @@ int compareValues(const QVariant& a, const QVariant& b)
         const QDateTime y = b.userType() == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    const int c = QString::compare(textOf(a), textOf(b), Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return compareNocase(textOf(a), textOf(b));
 }
 
-QString foldedText(const QString& text)
+int compareNocase(QStringView a, QStringView b)
 {
-    QString folded;
-    folded.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        const char32_t f = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(f)) {
-            folded += QChar(QChar::highSurrogate(f));
-            folded += QChar(QChar::lowSurrogate(f));
-        } else {
-            folded += QChar(char16_t(f));
-        }
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t x = orderUnit(a[i]), y = orderUnit(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-    return folded;
+    return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
 }
 
 bool valuesEqual(const QVariant& a, const QVariant& b)

@@ -19,10 +19,11 @@ namespace {
 const char* const feeColumns[] = {"收费金额", "加倍收费", "提高收费"};
 const char* const ownItemColumn = "是否单独列为收费项目";
 
-// Numbers are compared as the text columns compare them, without regard to case.
+// Numbers are compared as the text columns compare them: A to Z as a to z, every other character as it
+// is, so "Ａ01" and "ａ01" are two enterprises with an assignment list each.
 QString keyOf(const QString& number)
 {
-    return number.toCaseFolded();
+    return db::nocaseKey(number);
 }
 
 // The formula variables of each pollutant, each read once.

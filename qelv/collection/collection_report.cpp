@@ -297,8 +297,8 @@ printRun::Outcome PrintCollectionDocuments(QWidget* window, const Session& sessi
             const lateFeeLedger::Names names(ledgers);
             QSet<QString> seen;
             for (const Document& d : documents.printable)
-                if (!seen.contains(d.enterprise.toLower())) {
-                    seen.insert(d.enterprise.toLower());
+                if (!seen.contains(db::nocaseKey(d.enterprise))) {
+                    seen.insert(db::nocaseKey(d.enterprise));
                     if (names.find(d.enterprise).isEmpty())
                         problems << QStringLiteral("单位 %1 没有滞纳金表（%2），它的发票无法标记为已开委托。")
                                         .arg(d.enterprise, lateFeeLedger::tableName(d.enterprise));

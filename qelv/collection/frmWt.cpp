@@ -22,6 +22,7 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/generation_run.h"
 #include "qelv/domain/invoice_payment.h"
+#include "qelv/domain/month_enterprises.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -232,29 +233,18 @@ void frmWt::loadList()
     const billingColumns::Month month(session().workMonth.month());
     const QString number = db::quoteIdentifier(month.invoiceNumber());
     const QString amount = db::quoteIdentifier(month.invoiceAmount());
-    // The first invoice row of each enterprise, as a search from the top finds it; a paid invoice is not
-    // collected.
-    QHash<QString, std::pair<QString, QString>> invoices;
-    auto kp = billing.openRecordset(QStringLiteral("select DanWeiBianHao, %1, %2 from KPKZK where %1 is not null and "
-                                                   "%1 <> '' and %2 is not null and %2 <> 0 and ifnull(%3, 0) = 0")
-                                        .arg(number, amount, db::quoteIdentifier(month.paid())),
-                                    {}, db::LockType::ReadOnly);
-    for (; !kp->isEOF(); kp->moveNext()) {
-        const QString key = kp->value(0).toString();
-        if (!invoices.contains(key))
-            invoices.insert(key, {kp->value(1).toString(), kp->value(2).toString()});
-    }
-    auto dw = enterprises.openRecordset(
-        QStringLiteral("select DanWeiBianHao, DanWeiQuangCheng from dw where WeiTuoXieYiHao is not null and "
-                       "WeiTuoXieYiHao <> '' and ZhangHao is not null and ZhangHao <> '' order by DanWeiBianHao"),
-        {}, db::LockType::ReadOnly);
+    // A paid invoice is not collected.
+    const monthEnterprises::Query invoiced{
+        .registerCondition = QStringLiteral("WeiTuoXieYiHao is not null and WeiTuoXieYiHao <> '' and "
+                                            "ZhangHao is not null and ZhangHao <> ''"),
+        .billingColumns = {number, amount},
+        .billingCondition = QStringLiteral("%1 is not null and %1 <> '' and %2 is not null and %2 <> 0 and "
+                                           "ifnull(%3, 0) = 0")
+                                .arg(number, amount, db::quoteIdentifier(month.paid()))};
     QList<enterpriseList::Row> rows;
-    for (; !dw->isEOF(); dw->moveNext()) {
-        const QString key = dw->value(0).toString();
-        const auto found = invoices.constFind(key);
-        if (found != invoices.constEnd())
-            rows << enterpriseList::Row{key, dw->value(1).toString(), {found->first, found->second}};
-    }
+    for (const monthEnterprises::Enterprise& e :
+         monthEnterprises::list(enterprises, billing, invoiced, monthEnterprises::Order::Number))
+        rows << enterpriseList::Row{e.number, e.name, {e.billed.value(0).toString(), e.billed.value(1).toString()}};
     mListCount = enterpriseList::fill(ListView1, rows);
 }
 

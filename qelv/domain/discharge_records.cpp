@@ -38,7 +38,7 @@ Cache::Cache(db::Connection& discharge)
 
 const Record& Cache::of(const QString& table)
 {
-    const QString key = table.toCaseFolded();
+    const QString key = db::nocaseKey(table);
     auto it = records_.find(key);
     if (it == records_.end())
         it = records_.insert(key, read(discharge_, table));

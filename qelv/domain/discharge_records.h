@@ -42,7 +42,7 @@ public:
 
 private:
     db::Connection& discharge_;
-    QHash<QString, Record> records_; // by table name, letter case folded
+    QHash<QString, Record> records_; // by table name as SQLite matches it (db::nocaseKey)
 };
 
 } // namespace dischargeRecords

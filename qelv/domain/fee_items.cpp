@@ -107,10 +107,11 @@ convert::Currency minimumTopUp(convert::Currency total, const QVariant& lowLever
 }
 
 namespace {
-// Numbers and categories compare as their columns do, without regard to case.
+// Numbers and categories compare as their columns do (NOCASE: A to Z as a to z, nothing else), so that
+// "Ａ01" and "ａ01", two enterprises of the register, keep their own assignments.
 QString assignmentKey(const QString& enterprise, const QString& category)
 {
-    return enterprise.toCaseFolded() + QLatin1Char('\n') + category.toCaseFolded();
+    return db::nocaseKey(enterprise) + QLatin1Char('\n') + db::nocaseKey(category);
 }
 } // namespace
 

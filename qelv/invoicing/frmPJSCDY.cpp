@@ -1,6 +1,7 @@
 #include "qelv/invoicing/frmPJSCDY.h"
 
 #include "platform/convert/convert.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
 #include "platform/ui/controls.h"
@@ -409,7 +410,7 @@ void frmPJSCDY::printInvoices(bool singleSheets)
     for (const invoicing::NumberedInvoice& inv : plan->invoices)
         for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = ListView1->topLevelItem(i);
-            if (item->text(0).compare(inv.enterprise, Qt::CaseInsensitive) == 0)
+            if (db::nocaseKey(item->text(0)) == db::nocaseKey(inv.enterprise))
                 item->setText(2, inv.number);
         }
     if (plan->unnumbered > 0)

@@ -1,6 +1,7 @@
 #include "qelv/invoicing/invoice_print_run.h"
 
 #include "platform/convert/convert.h"
+#include "platform/db/connection.h"
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
@@ -180,7 +181,7 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
             return inv.oldNumber.isEmpty() ? who : who + QLatin1Char(' ') + inv.oldNumber;
         };
 
-        const QString key = inv.enterprise.toLower(); // as the column compares
+        const QString key = db::nocaseKey(inv.enterprise); // as the column compares
         if (seen.contains(key))
             problems << who + QStringLiteral("在打印文件中不止一张，请重新生成发票。");
         seen.insert(key);

@@ -18,10 +18,10 @@
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/generation_run.h"
+#include "qelv/domain/month_enterprises.h"
 #include "qelv/notices/notice_reports.h"
 
 #include <QCloseEvent>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -161,25 +161,13 @@ void frmCSTZ::loadList()
 {
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection billing(db::DataFile{dataFiles::billing(session().workMonth.year())});
-    QHash<QString, QString> names; // the first row of each number, as a search from the top finds it
-    auto dw = enterprises.openRecordset(QStringLiteral("Select DanWeiBianHao,DanWeiQuangCheng From dw "), {},
-                                        db::LockType::ReadOnly);
-    for (; !dw->isEOF(); dw->moveNext()) {
-        const QString number = dw->value(0).toString();
-        if (!names.contains(number))
-            names.insert(number, dw->value(1).toString());
-    }
-    auto billed = billing.openRecordset(
-        QStringLiteral("Select DanWeiBianHao From KPKZK where %1=1")
-            .arg(db::quoteIdentifier(billingColumns::Month(session().workMonth.month()).billed())),
-        {}, db::LockType::ReadOnly);
+    const monthEnterprises::Query billed{
+        .billingCondition =
+            db::quoteIdentifier(billingColumns::Month(session().workMonth.month()).billed()) + QStringLiteral("=1")};
     QList<enterpriseList::Row> rows;
-    for (; !billed->isEOF(); billed->moveNext()) {
-        const QString number = billed->value(0).toString();
-        const auto found = names.constFind(number);
-        if (found != names.constEnd())
-            rows << enterpriseList::Row{number, found.value()};
-    }
+    for (const monthEnterprises::Enterprise& e :
+         monthEnterprises::list(enterprises, billing, billed, monthEnterprises::Order::Billing))
+        rows << enterpriseList::Row{e.number, e.name};
     ListedCount = enterpriseList::fill(ListView1, rows);
 }
 

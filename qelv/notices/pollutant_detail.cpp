@@ -37,7 +37,7 @@ PollutantDetail::PollutantDetail(db::Connection& enterprises, db::Connection& di
                               QStringLiteral("Select ID,DanWeiBianHao,WuRanWuBianHao,WuRanWuMingCheng,LeiXing,PaiWuKou "
                                              "from dwwrw Order By ID ASC"));
     for (bool row = all.first(); row; row = all.next())
-        assignments_[all.value(1).toString().toCaseFolded()]
+        assignments_[db::nocaseKey(all.value(1).toString())]
             << Assignment{all.value(0), all.value(2).toString(), all.value(3).toString(), all.value(5)};
 }
 
@@ -57,7 +57,7 @@ int PollutantDetail::build(const QString& number, const ErrorSink& errors)
     try {
         if (!registered_.first({number}) || registered_.value(0).isNull())
             return appended;
-        const QList<Assignment> list = assignments_.value(number.toCaseFolded());
+        const QList<Assignment> list = assignments_.value(db::nocaseKey(number));
         if (list.isEmpty() || list.first().id.isNull())
             return appended;
         QString remark;

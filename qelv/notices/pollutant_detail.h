@@ -48,7 +48,7 @@ private:
 
     db::Connection& discharge_;
     dischargeRecords::Cache* records_;
-    // By enterprise (letter case folded, as the file compares), in ID order.
+    // By enterprise (db::nocaseKey, as the file compares numbers), in ID order.
     QHash<QString, QList<Assignment>> assignments_;
     db::PreparedStatement registered_;
     db::PreparedStatement remark_;

@@ -245,6 +245,42 @@ TEST_F(EnterprisePollutantsTest, TheBuildWritesTheGridsPendingEditFirst)
     EXPECT_EQ(w.Label1->text(), QStringLiteral("甲厂")) << "the window stays on its enterprise";
 }
 
+// Enterprise numbers are matched as the files match them: A to Z as a to z, every other letter as it is.
+// "Ａ01" and "ａ01" (full-width) are two enterprises, each showing and building only its own
+// assignments; an assignment spelled "a01" is the register's "A01".
+TEST_F(EnterprisePollutantsTest, FullWidthNumbersAreTwoEnterprisesWithTheirOwnAssignmentsAndTables)
+{
+    addEnterprise(QStringLiteral("Ａ01"), "全角大写厂");
+    addEnterprise(QStringLiteral("ａ01"), "全角小写厂");
+    addEnterprise(QStringLiteral("A01"), "半角厂");
+    assign(QStringLiteral("Ａ01"), QStringLiteral("W3"), 1, QStringLiteral("COD"));
+    assign(QStringLiteral("ａ01"), QStringLiteral("N1"), 1, QStringLiteral("噪声"));
+    assign(QStringLiteral("a01"), QStringLiteral("N1"), 2, QStringLiteral("噪声"));
+    frmDWWRW w;
+    const struct {
+        const char* enterprise;
+        const char* assignments; // pollutant and outlet of each row the grid shows
+    } shown[] = {{"Ａ01", "W3/1"}, {"ａ01", "N1/1"}, {"A01", "N1/2"}};
+    for (const auto& c : shown) {
+        ASSERT_TRUE(w.enterprises()->find(QStringLiteral("DanWeiBianHao"), QString::fromUtf8(c.enterprise)));
+        EXPECT_EQ(w.enterprises()->value(QStringLiteral("DanWeiBianHao")).toString(), QString::fromUtf8(c.enterprise));
+        QStringList rows;
+        db::Recordset* a = w.assignments();
+        for (int i = 0; i < a->recordCount(); ++i)
+            rows << a->valueAt(i, a->fieldIndex(QStringLiteral("WuRanWuBianHao"))).toString() + QLatin1Char('/') +
+                    a->valueAt(i, a->fieldIndex(QStringLiteral("PaiWuKou"))).toString();
+        EXPECT_EQ(rows.join(','), QString::fromUtf8(c.assignments)) << c.enterprise;
+    }
+    w.Command3_Click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('/').toStdString();
+    EXPECT_EQ(tables(tmpl()), QStringList({"WRW0012W31", "WRWＡ01W31", "WRWａ01N11", "WRWa01N12"}));
+    EXPECT_EQ(columnsOf(tmpl(), QStringLiteral("WRWＡ01W31")),
+              QStringList({"排放量 CURRENCY", "收费金额 CURRENCY", "加倍收费 CURRENCY", "提高收费 CURRENCY",
+                           "是否单独列为收费项目 YESNO"}));
+    EXPECT_EQ(rowOf(tmpl(), QStringLiteral("WRWａ01N11")), QStringLiteral("1:0|0|0|0"));
+    EXPECT_EQ(gsFlag(), QStringLiteral("0"));
+}
+
 TEST_F(EnterprisePollutantsTest, APollutantOrOutletNumberWithBlanksAroundItIsRefused)
 {
     frmDWWRW w;

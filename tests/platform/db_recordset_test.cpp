@@ -773,7 +773,7 @@ TEST_F(RecordsetTest, AReadOnlyFilterShowsTheRowsAnUpdatableOneShows)
         const char* ids;
     } cases[] = {
         {"Code", QStringLiteral("aB"), "", "1,2,7"},
-        {"Code", QStringLiteral("ÄB"), "", "4,6"},
+        {"Code", QStringLiteral("ÄB"), "", "4"}, // only A to Z fold, as in the column's NOCASE
         {"Code", QStringLiteral("7"), "", "8"},
         {"Code", 7, "", "3,8"}, // a number matches numeric text by value
         {"Code", QStringLiteral("zz"), "", ""},
@@ -806,6 +806,58 @@ TEST_F(RecordsetTest, AReadOnlyFilterShowsTheRowsAnUpdatableOneShows)
     readOnly->requery();
     readOnly->setFilter(QStringLiteral("Code"), QStringLiteral("ab"));
     EXPECT_EQ(ids(*readOnly), QStringList({"1", "2", "7", "9"})) << "read again, the rows looked up anew";
+}
+
+// A recordset filters, finds and sorts text as a query of its NOCASE column compares it: A to Z as a to z
+// and every other character as it is, so "Ａ01" and "ａ01" (full-width) are two values, "A01" and "a01"
+// one, and characters beyond U+FFFF sort after the full-width forms.
+TEST_F(RecordsetTest, TextIsMatchedAndSortedAsTheColumnsNocaseComparesIt)
+{
+    cn.execute(QStringLiteral("CREATE TABLE nums (ID INTEGER PRIMARY KEY, N TEXT(20) COLLATE NOCASE)"));
+    const QStringList values{QStringLiteral("ａ01"), QStringLiteral("A01"), QStringLiteral("Ａ01"),
+                             QStringLiteral("a01"),  QStringLiteral("äB"),  QStringLiteral("Äb"),
+                             QStringLiteral("b"),    QStringLiteral("𠀀1"), QStringLiteral("～1"),
+                             QStringLiteral("B"),    QStringLiteral("é"),   QStringLiteral("É")};
+    for (const QString& v : values)
+        cn.execute(QStringLiteral("INSERT INTO nums (N) VALUES (?)"), {v});
+    auto ids = [](Recordset& rs) {
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << rs.valueAt(i, 0).toString();
+        return out;
+    };
+    auto idsInSql = [this](const QString& sql, const QVariantList& params) {
+        QStringList out;
+        for (auto rs = cn.openRecordset(sql, params, LockType::ForwardOnly); !rs->isEOF(); rs->moveNext())
+            out << rs->value(0).toString();
+        return out;
+    };
+    const QString sql = QStringLiteral("select * from nums order by ID");
+    auto writable = cn.openRecordset(sql, {}, LockType::Optimistic);
+    auto readOnly = cn.openRecordset(sql, {}, LockType::ReadOnly);
+    for (const QString& v : values + QStringList{QStringLiteral("Ａ01"), QStringLiteral("ｂ")}) {
+        const QStringList inSql = idsInSql(QStringLiteral("select ID from nums where N = ? order by ID"), {v});
+        for (Recordset* rs : {writable.get(), readOnly.get()}) {
+            rs->setFilter(QStringLiteral("N"), v);
+            EXPECT_EQ(ids(*rs), inSql) << "filter " << v.toStdString();
+            rs->clearFilter();
+            rs->moveFirst();
+            const bool found = rs->find(QStringLiteral("N"), v);
+            EXPECT_EQ(found, !inSql.isEmpty()) << "find " << v.toStdString();
+            if (found && !inSql.isEmpty()) {
+                EXPECT_EQ(rs->value(0).toString(), inSql.first()) << "find " << v.toStdString();
+            }
+        }
+    }
+    for (const char* order : {"N", "N DESC"}) {
+        const QStringList inSql =
+            idsInSql(QStringLiteral("select ID from nums order by %1, ID").arg(QString::fromLatin1(order)), {});
+        for (Recordset* rs : {writable.get(), readOnly.get()}) {
+            rs->setSort(QString::fromLatin1(order));
+            EXPECT_EQ(ids(*rs), inSql) << order;
+            rs->setSort(QString());
+        }
+    }
 }
 
 TEST_F(RecordsetTest, GridAccessByRowIndex)
