@@ -392,7 +392,8 @@ TEST_F(FPFormPages, AmountsPrintWithTwoDecimals)
         invoice("001", "甲厂", QString::fromLatin1(c.total), 1, 2);
         print->execute(QStringLiteral("update KPDW set znj = ?"), {QString::fromLatin1(c.lateFee)});
         QStringList amounts;
-        for (const report::TextItem& t : r.renderInvoices(*print, {"001"}).pages.at(0).texts)
+        const report::Document doc = r.renderInvoices(*print, {"001"});
+        for (const report::TextItem& t : doc.pages.at(0).texts)
             if (t.box.y() > 5000 && !t.text.isEmpty() && t.text != QStringLiteral("."))
                 amounts << t.text;
         EXPECT_EQ(amounts.join(u' '), QString::fromLatin1(c.shown));

@@ -117,7 +117,8 @@ protected:
             enterprises << rs->value(0).toString();
         invoicing::FPForm single;
         single.DataReport_Initialize(true);
-        for (const report::Page& page : single.renderInvoices(*print, enterprises).pages)
+        const report::Document singleSheets = single.renderInvoices(*print, enterprises);
+        for (const report::Page& page : singleSheets.pages)
             if (fixtures::pageTexts(page) == fixtures::pageTexts(printing->pages[0]))
                 return true;
         return false;
