@@ -45,8 +45,10 @@ std::optional<Entry> fromJson(const QJsonValue& v)
 void write(const QList<Entry>& list)
 {
     if (list.isEmpty()) {
-        if (QFile::exists(path()) && !QFile::remove(path()))
-            throw platform::Error(QStringLiteral("无法删除文件：%1").arg(path()));
+        // The removal lasts as the writes do: a record back after a power cut would set a printer's
+        // paper back to what it was before, over any change made since.
+        if (QFile::exists(path()))
+            files::remove(path());
         return;
     }
     QJsonArray array;

@@ -5,6 +5,7 @@
 
 #include "qelv/core/paper_record.h"
 
+#include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "tests/core/one_page_sheet.h"
 #include "tests/fixtures/collected_errors.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <thread>
 
 static void PrintTo(const QString& s, std::ostream* os)
@@ -373,6 +375,25 @@ TEST(PaperRecord, EntriesOfPrintersAreKeptApartAndAnUnreadableRecordIsReported)
     EXPECT_EQ(reported.list().size(), 1);
     paperRecord::restoreAll(reported.sink());
     EXPECT_FALSE(QFile::exists(paperRecord::path())) << "reported once, not at every start";
+}
+
+// Forgetting the last printer removes the record as lastingly as it was written: its folder is synced,
+// and a sync that fails is reported, so that no record comes back after a power cut.
+TEST(PaperRecord, TheLastForgetSyncsTheRecordsFolder)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    paperRecord::remember({QStringLiteral("qcustom"), {QStringLiteral("iso_a4_210x297mm"), 3}, 9});
+    const QString folder = QFileInfo(paperRecord::path()).absolutePath();
+    QStringList synced;
+    files::testing::setSyncFault([&](const QString& path) {
+        synced << path;
+        return path == folder ? EIO : 0;
+    });
+    EXPECT_THROW(paperRecord::forget(QStringLiteral("qcustom")), platform::Error);
+    files::testing::setSyncFault({});
+    EXPECT_TRUE(synced.contains(folder)) << synced.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFile::exists(paperRecord::path()));
 }
 
 } // namespace
