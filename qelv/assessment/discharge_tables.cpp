@@ -97,24 +97,60 @@ QString tableName(const Assignment& assignment)
     return QStringLiteral("WRW") + assignment.enterprise + assignment.pollutant + assignment.outlet;
 }
 
-void refuseSharedTable(db::Connection& enterprises, const Assignment& assignment, const QVariant& ownId)
+namespace {
+
+// Every assignment of the enterprise file, with its row's ID, in the order of the IDs.
+QList<std::pair<qlonglong, Assignment>> allAssignments(db::Connection& enterprises)
 {
-    const QString key = db::nocaseKey(tableName(assignment));
+    QList<std::pair<qlonglong, Assignment>> all;
     auto rows = enterprises.openRecordset(
         QStringLiteral("select ID, DanWeiBianHao, WuRanWuBianHao, PaiWuKou from dwwrw order by ID"), {},
         db::LockType::ForwardOnly);
-    for (; !rows->isEOF(); rows->moveNext()) {
-        if (!ownId.isNull() && rows->value(0).toLongLong() == ownId.toLongLong())
+    for (; !rows->isEOF(); rows->moveNext())
+        all.append({rows->value(0).toLongLong(), assignmentOf(rows->value(1), rows->value(2), rows->value(3))});
+    return all;
+}
+
+SharedTable sharedTable(const Assignment& assignment, const Assignment& other, const QString& remedy)
+{
+    return SharedTable(QStringLiteral("%1与%2的数据表同名（表名不分大小写），两者不能共用一个数据表。%3")
+                           .arg(describeAssignment(assignment), describeAssignment(other), remedy));
+}
+
+} // namespace
+
+void refuseSharedTable(db::Connection& enterprises, const Assignment& assignment, const QVariant& ownId)
+{
+    const QString key = db::nocaseKey(tableName(assignment));
+    for (const auto& [id, other] : allAssignments(enterprises)) {
+        if (!ownId.isNull() && id == ownId.toLongLong())
             continue;
-        const Assignment other = assignmentOf(rows->value(1), rows->value(2), rows->value(3));
         // The same assignment once more is the operator's step towards another outlet of the pollutant
         // (a pick gives outlet 1, which is then typed over); left so, the build stops at it.
         if (sameAssignment(other, assignment))
             continue;
         if (db::nocaseKey(tableName(other)) == key)
-            throw SharedTable(QStringLiteral("%1与%2的数据表同名（表名不分大小写），两者不能共用一个数据表。"
-                                             "请改用别的排污口或污染物。")
-                                  .arg(describeAssignment(assignment), describeAssignment(other)));
+            throw sharedTable(assignment, other, QStringLiteral("请改用别的排污口或污染物。"));
+    }
+}
+
+void refuseSharedTables(db::Connection& enterprises, const QString& number, const QString& newNumber)
+{
+    const QString own = db::nocaseKey(number);
+    QList<Assignment> renumbered;
+    QHash<QString, Assignment> others;
+    for (auto& [id, a] : allAssignments(enterprises)) {
+        if (db::nocaseKey(a.enterprise) == own) {
+            a.enterprise = newNumber;
+            renumbered << a;
+        } else {
+            others.insert(db::nocaseKey(tableName(a)), a);
+        }
+    }
+    for (const Assignment& a : renumbered) {
+        const auto other = others.constFind(db::nocaseKey(tableName(a)));
+        if (other != others.cend())
+            throw sharedTable(a, *other, QStringLiteral("请改用别的单位编号。"));
     }
 }
 

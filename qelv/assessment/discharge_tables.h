@@ -23,9 +23,9 @@ public:
 };
 
 // Two assignments whose tables would have one name.
-class SharedTable : public platform::Error {
+class SharedTable : public platform::Refusal {
 public:
-    using platform::Error::Error;
+    using platform::Refusal::Refusal;
 };
 
 struct Assignment {
@@ -44,6 +44,9 @@ QString tableName(const Assignment& assignment);
 // pollutant 2 at outlet 1 would both be WRW1121. Throws SharedTable naming both. The same enterprise,
 // pollutant and outlet once more is let be, as before: that is how another outlet is added.
 void refuseSharedTable(db::Connection& enterprises, const Assignment& assignment, const QVariant& ownId);
+// The same for every assignment of the enterprise `number` once it is renumbered to `newNumber`: refuses
+// the number when one of its tables would then have the name of another enterprise's.
+void refuseSharedTables(db::Connection& enterprises, const QString& number, const QString& newNumber);
 // The variable columns in the formula's order, then 收费金额, 加倍收费, 提高收费, 是否单独列为收费项目.
 QList<db::ColumnDef> columns(const QStringList& variables);
 

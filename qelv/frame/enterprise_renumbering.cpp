@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
+#include "qelv/assessment/discharge_tables.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -198,14 +199,20 @@ bool sameNumber(db::Connection& conn, const QString& a, const QString& b)
     return conn.scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {a, b}).toBool();
 }
 
-// Refuses a number that the register or the ledger file already carries.
-void checkFree(db::Connection& enterprises, const QString& number)
+// Refuses a number that the register or the ledger file already carries, or under which one of the
+// enterprise's discharge tables would have another enterprise's table's name.
+void checkFree(db::Connection& enterprises, const QString& oldNumber, const QString& number)
 {
     if (!enterprises.scalar(QStringLiteral("select 1 from main.dw where DanWeiBianHao = ?"), {number}).isNull())
         throw Refused(QStringLiteral("单位编号 %1 已被其他单位使用。").arg(number));
     if (lateFeeLedger::exists(enterprises, number, ledgerSchema))
         throw Refused(QStringLiteral("%1 中已有滞纳金表 %2。")
                           .arg(QString::fromLatin1(dataFiles::lateFeeLedgers), lateFeeLedger::tableName(number)));
+    try {
+        discharge::refuseSharedTables(enterprises, oldNumber, number);
+    } catch (const discharge::SharedTable& e) {
+        throw Refused(e.description());
+    }
 }
 
 QString columnList()
@@ -260,7 +267,7 @@ void makeChange(db::Connection& enterprises, Change change, bool caseOnly)
         }
         db::inTransaction(enterprises, [&] {
             if (checksNumber)
-                checkFree(enterprises, change.newNumber);
+                checkFree(enterprises, change.oldNumber, change.newNumber);
             changeRegister(enterprises, change, caseOnly);
             change.id = record(enterprises, change);
         });
@@ -294,7 +301,7 @@ void renumber(db::Connection& enterprises, const QString& oldNumber, const QStri
     // Checked here first so that a number another enterprise carries is refused as that, before the
     // billing files are asked; checked again under the register's write lock.
     if (!caseOnly)
-        checkFree(enterprises, newNumber);
+        checkFree(enterprises, oldNumber, newNumber);
     makeChange(enterprises, Change{0, renumbering, oldNumber, newNumber, billingControl::yearFilesPresent()}, caseOnly);
 }
 

@@ -43,8 +43,9 @@ public:
 // (through `enterprises`, a connection to qelvdw.mdb), in every year's billing file of the data folder
 // and in the ledger file. A number equal to the old one changes nothing; one that differs only in
 // letter case is the same number to the files: the rows take the new spelling, the ledger stays.
-// Refused: an empty number, or one that another enterprise's register row, a billing row of any year
-// or a ledger carries. An enterprise without a ledger is renumbered without one. Any other failure
+// Refused: an empty number, one that another enterprise's register row, a billing row of any year
+// or a ledger carries, or one under which a discharge table of the enterprise would have the name of
+// another enterprise's. An enterprise without a ledger is renumbered without one. Any other failure
 // before the deciding commit leaves every file as it was; after it, the change is completed at once or,
 // failing that, at the next start, and Unfinished says so.
 void renumber(db::Connection& enterprises, const QString& oldNumber, const QString& newNumber);

@@ -177,6 +177,10 @@ TEST_F(RenumberingTest, ANumberThatIsTakenOrEmptyOrRefusedChangesNothing)
     fixtures::exec(billing(2026), QStringLiteral("insert into KPKZK (DanWeiBianHao) values ('777')"));
     fixtures::exec(billing(2025), QStringLiteral("insert into KPKZK (DanWeiBianHao) values ('555')"));
     fixtures::exec(ledgers(), ledgerSql(QStringLiteral("ZNJ888")));
+    // 002's pollutant xN1 at outlet 2 has the table WRW002xN12, which 001's N1 at outlet 2 would have
+    // under the number 002x.
+    fixtures::exec(dw(), QStringLiteral("insert into dwwrw (DanWeiBianHao, WuRanWuBianHao, PaiWuKou) "
+                                        "values ('002', 'xN1', 2)"));
     const struct {
         const char* number;
         const char* says;
@@ -186,6 +190,8 @@ TEST_F(RenumberingTest, ANumberThatIsTakenOrEmptyOrRefusedChangesNothing)
         {"777", "收费记录"},
         {"555", "qelvkz2025.mdb 中已有单位编号 555 的收费记录"}, // only an earlier year's file has it
         {"888", "滞纳金表"},
+        {"002x", "单位 002x 污染物 N1 排污口 2（表 WRW002xN12）与单位 002 污染物 xN1 排污口 2（表 WRW002xN12）的数据表同名"},
+        {"002X", "（表 WRW002xN12）的数据表同名"}, // table names match without letter case
         {"   ", "不能为空"},
         {"123456789012345678901", "没有修改任何文件"}, // longer than the register takes
         {"101 ", "单位编号“101 ”的前后有空格"},
