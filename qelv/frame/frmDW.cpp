@@ -1,8 +1,12 @@
 #include "qelv/frame/frmDW.h"
 
+#include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 
+#include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "platform/files/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
@@ -166,12 +170,27 @@ void frmDW::loadMore()
 
 void frmDW::adoPrimaryRS_MoveComplete() { }
 
-bool frmDW::hasPollutants(const QString& number) const
+QString frmDW::dataOf(const QString& number) const
 {
+    QStringList data;
     // A register file without the pollutants table has no enterprise with pollutants.
-    if (!conn_->tableExists(QStringLiteral("dwwrw")))
-        return false;
-    return conn_->scalar(QStringLiteral("select count(*) from dwwrw where DanWeiBianHao = ?"), {number}).toInt() > 0;
+    if (conn_->tableExists(QStringLiteral("dwwrw")) &&
+        conn_->scalar(QStringLiteral("select count(*) from dwwrw where DanWeiBianHao = ?"), {number}).toInt() > 0)
+        data << QStringLiteral("单位污染物");
+    // Invoices of every year are found by the number in their billing row and in the ledger.
+    for (int year : billingControl::yearFilesPresent()) {
+        db::Connection billing(db::DataFile{dataFiles::billing(year)});
+        if (billingControl::hasRow(billing, number))
+            data << QStringLiteral("%1 中的收费记录").arg(dataFiles::billing(year));
+    }
+    const QString ledgers = QString::fromLatin1(dataFiles::lateFeeLedgers);
+    if (files::exists(files::dataFile(ledgers))) {
+        db::Connection ledgerFile(db::DataFile{ledgers});
+        const QString ledger = lateFeeLedger::find(ledgerFile, number);
+        if (!ledger.isEmpty())
+            data << QStringLiteral("滞纳金表 %1").arg(ledger);
+    }
+    return data.join(QStringLiteral("、"));
 }
 
 QString frmDW::storedNumber(db::Recordset& r) const
@@ -187,9 +206,9 @@ void frmDW::checkNumberChange(db::Recordset& r)
     if (r.editMode() == db::EditMode::Add)
         return;
     const QString number = storedNumber(r);
-    if (hasPollutants(number))
+    if (const QString data = dataOf(number); !data.isEmpty())
         throw platform::Refusal(
-            QStringLiteral("单位“%1”已有单位污染物，不能在单位目录中修改编号，请用“修改单位编号”。").arg(number));
+            QStringLiteral("单位“%1”已有%2，不能在单位目录中修改编号，请用“修改单位编号”。").arg(number, data));
     numberBeforeEdit_ = {r.bookmark(), number};
 }
 
@@ -198,10 +217,10 @@ void frmDW::deleteCurrentRow(db::Recordset& r)
     // A row not yet written has nothing in the file that could refer to it.
     if (r.absolutePosition() > 0 && r.editMode() != db::EditMode::Add) {
         const QString number = storedNumber(r);
-        if (hasPollutants(number))
+        if (const QString data = dataOf(number); !data.isEmpty())
             throw platform::Refusal(
-                QStringLiteral("单位“%1”已有单位污染物，不能在单位目录中删除。要删除它的数据，请用“修改单位编号”。")
-                    .arg(number));
+                QStringLiteral("单位“%1”已有%2，不能在单位目录中删除。要删除它的数据，请用“修改单位编号”。")
+                    .arg(number, data));
     }
     r.deleteCurrent();
 }

@@ -27,18 +27,21 @@ public:
 
 protected:
     void loadMore() override;
-    // Refused (throws) for an enterprise that has pollutants: the renumbering window deletes an
-    // enterprise's data, after asking.
+    // Refused (throws) for an enterprise that has pollutants, billing rows or a ledger: the renumbering
+    // window deletes an enterprise's data, after asking.
     void deleteCurrentRow(db::Recordset& r) override;
 
 private:
     void choose(QListWidget* list, int column);
     // Before the number of the current row changes: refused (throws) for an enterprise that has
-    // pollutants, which only the renumbering window carries over to a new number.
+    // pollutants, billing rows or a ledger, which only the renumbering window carries over to a new
+    // number.
     void checkNumberChange(db::Recordset& r);
     // The number of the current row as the file holds it, not as typed and not yet written.
     QString storedNumber(db::Recordset& r) const;
-    bool hasPollutants(const QString& number) const;
+    // What the enterprise has that refers to its number beyond the register ("单位污染物", a year's
+    // billing row, its late-fee ledger), in the operator's words; empty when nothing.
+    QString dataOf(const QString& number) const;
     // The file's number of the current row while a change of it is pending there.
     struct {
         db::Bookmark row = 0;

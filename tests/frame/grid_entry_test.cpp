@@ -356,6 +356,46 @@ TEST_F(RegisterNumberTest, AnEnterpriseWithPollutantsIsNotDeletedOneWithoutIs)
     EXPECT_EQ(pollutants(), QStringLiteral("0003:1,0012:2"));
 }
 
+// Invoices of other years are found by the number in their billing row and the ledger: an enterprise
+// without pollutants that still has either keeps its number and its row here, and the message names
+// what it has.
+TEST_F(RegisterNumberTest, AnEnterpriseWithBillingRowsOrALedgerKeepsItsNumberAndIsNotDeleted)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        const char* sql;
+        const char* says;
+    } cases[] = {
+        {"an earlier year's billing row", "qelvkz2025.mdb", "INSERT INTO KPKZK (DanWeiBianHao) VALUES ('0020')",
+         "已有qelvkz2025.mdb 中的收费记录，"},
+        {"a ledger", "qelvdwznj.mdb", "CREATE TABLE ZNJ0020 (FaPiaoBianHao TEXT)", "已有滞纳金表 ZNJ0020，"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString::fromUtf8(c.file).startsWith(QStringLiteral("qelvkz")))
+            folder->copyShipped(QStringLiteral("QELVKZTMP.MDB"), QString::fromUtf8(c.file));
+        fixtures::exec(folder->data(QString::fromUtf8(c.file)), QString::fromUtf8(c.sql));
+        ui::testing::clearShown();
+        {
+            frmDW w;
+            w.show();
+            typeCell(w, 2, 0, QStringLiteral("0021")); // 0020
+            w.grdDataGrid->commitEdit();
+            w.cmdLast->click();
+            w.cmdDelete->click();
+            ASSERT_EQ(ui::testing::shown().size(), 2u) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
+            for (const QString& text : ui::testing::shownTexts()) {
+                EXPECT_TRUE(pointsToRenumbering(text)) << text.toStdString();
+                EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+            }
+            EXPECT_EQ(cell(w, 2, 0), QStringLiteral("0020"));
+        }
+        EXPECT_EQ(numbers(), QStringLiteral("0003,0012,0020"));
+        QFile::remove(folder->data(QString::fromUtf8(c.file)));
+    }
+}
+
 TEST_F(RegisterNumberTest, ANumberNotYetWrittenDoesNotDecideTheDelete)
 {
     frmDW w;
