@@ -12,7 +12,7 @@ Connection::Connection(const QString& path)
                         nullptr) != SQLITE_OK)
         fail("open");
     sqlite3_busy_timeout(db_, 5000);
-    exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA"));
 }
 
 Connection::~Connection()
@@ -30,6 +30,8 @@ void Connection::attach(const QString& path, const char* schema)
 {
     Statement attach(*this, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QString::fromLatin1(schema)));
     attach.bind(1, path).run();
+    // The program's files, attached ones too, commit as the program's connections do.
+    exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=EXTRA").arg(QString::fromLatin1(schema)));
 }
 
 void Connection::exec(const QString& sql)

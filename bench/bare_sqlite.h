@@ -15,7 +15,8 @@ namespace bare {
 class Connection {
 public:
     // Opened as the layer opens its files: used by one thread (no locking of every call), a 5 s busy
-    // timeout, the rollback journal deleted at each commit.
+    // timeout, the rollback journal deleted at each commit and its removal synced (synchronous=EXTRA).
+    // Files attached through attach() get the same settings.
     explicit Connection(const QString& path);
     ~Connection();
     Connection(const Connection&) = delete;
