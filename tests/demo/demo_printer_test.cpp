@@ -4,13 +4,14 @@
 #include "tests/fixtures/program_folder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,17 +43,24 @@ void print(const QString& server, const QString& pdf, int jobs)
     }
 }
 
-// The printouts in the folder once there are `count` of them (fewer if they never come).
+// The printouts in the folder once there are `count` of them (fewer if they never come): the folder is
+// read again at each change the file system reports in it, for at most 30 s.
 QStringList printouts(const QString& folder, int count)
 {
-    QStringList found;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        found = QDir(folder + QStringLiteral("/printouts")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        if (found.size() >= count)
-            break;
-        QThread::msleep(100);
+    const QString out = folder + QStringLiteral("/printouts");
+    const auto list = [&out] { return QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files); };
+    QFileSystemWatcher watcher({out});
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(30000);
+    // A change between a reading and the wait is not lost: the watcher tells it once the loop runs.
+    QStringList found = list();
+    while (found.size() < count && deadline.isActive()) {
+        loop.exec();
+        found = list();
     }
     return found;
 }
