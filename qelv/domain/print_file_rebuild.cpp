@@ -56,8 +56,8 @@ void putInPlace(const Rebuild& r)
     removeIfThere(r.kept);
 }
 
-} // namespace
-
+// Whether the file holds rows in any of the tables. A file that cannot be read may hold anything, so
+// it counts as holding rows.
 bool holdsRows(const QString& path, const QStringList& tables)
 {
     try {
@@ -73,6 +73,8 @@ bool holdsRows(const QString& path, const QStringList& tables)
         return true;
     }
 }
+
+} // namespace
 
 bool rebuild(const Rebuild& r, const Confirm& confirm)
 {

@@ -41,10 +41,6 @@ struct Rebuild {
 // taking the transient file away and putting the month's file back.
 bool rebuild(const Rebuild& r, const Confirm& confirm);
 
-// Whether the file holds rows in any of the tables. A file that cannot be read may hold anything, so
-// it counts as holding rows.
-bool holdsRows(const QString& path, const QStringList& tables);
-
 // A file of the data folder by its name in the catalogue.
 QString dataPath(const char* name);
 
