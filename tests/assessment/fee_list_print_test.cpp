@@ -6,10 +6,9 @@
 #include "qelv/core/data_env.h"
 #include "tests/assessment/fee_list_fixture.h"
 #include "tests/fixtures/cups/printing_test.h"
+#include "tests/fixtures/file_notice.h"
 
-#include <QFileInfo>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -74,9 +73,7 @@ TEST_F(FeeListPrint, PrintsOnTheCustomSheetAndSetsThePrintersPaperBack)
     EXPECT_EQ(job->media, kSheet);
     EXPECT_EQ(job->orientation, 3);
     const QString out = scheduler->folder() + "/out/qcustom.out";
-    for (int i = 0; i < 300 && QFileInfo(out).size() == 0; ++i)
-        QThread::msleep(100);
-    EXPECT_GT(QFileInfo(out).size(), 0) << "the job never reached the printer";
+    EXPECT_TRUE(fixtures::waitForContent(out)) << "the job never reached the printer";
 }
 
 TEST_F(FeeListPrint, ACancelPrintsNothingAndEndsNormally)

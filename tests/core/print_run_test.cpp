@@ -10,6 +10,7 @@
 #include "tests/core/one_page_sheet.h"
 #include "tests/fixtures/collected_errors.h"
 #include "tests/fixtures/cups/printing_test.h"
+#include "tests/fixtures/file_notice.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -100,9 +100,7 @@ TEST_F(PrintRun, CustomPaperDuringTheRunAndTheSavedPaperAfterIt)
     EXPECT_EQ(job->orientation, 3);
     // the file queue writes what the filters made of the pages
     const QString out = scheduler->folder() + "/out/qcustom.out";
-    for (int i = 0; i < 300 && QFileInfo(out).size() == 0; ++i)
-        QThread::msleep(100);
-    EXPECT_GT(QFileInfo(out).size(), 0) << "the job never reached the printer";
+    EXPECT_TRUE(fixtures::waitForContent(out)) << "the job never reached the printer";
 }
 
 TEST_F(PrintRun, RecordsAreWrittenBeforeTheJobAndStandOnceTheSchedulerHasIt)

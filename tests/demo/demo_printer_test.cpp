@@ -1,17 +1,15 @@
 // The sample county's PDF printer (scripts/demo-printer): a private scheduler whose default printer
 // writes each job, as the program sends it, into a PDF file of its own in the folder; stopped, it is gone.
 // Copies of the program on one folder share it, and it runs until the last of them ends.
+#include "tests/fixtures/file_notice.h"
 #include "tests/fixtures/program_folder.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,26 +41,14 @@ void print(const QString& server, const QString& pdf, int jobs)
     }
 }
 
-// The printouts in the folder once there are `count` of them (fewer if they never come): the folder is
-// read again at each change the file system reports in it, for at most 30 s.
+// The printouts in the folder once there are `count` of them (fewer if they never come within the
+// limit): the folder is read again at each change the file system reports in it.
 QStringList printouts(const QString& folder, int count)
 {
     const QString out = folder + QStringLiteral("/printouts");
     const auto list = [&out] { return QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files); };
-    QFileSystemWatcher watcher({out});
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(30000);
-    // A change between a reading and the wait is not lost: the watcher tells it once the loop runs.
-    QStringList found = list();
-    while (found.size() < count && deadline.isActive()) {
-        loop.exec();
-        found = list();
-    }
-    return found;
+    fixtures::waitOnFiles(out, [&] { return list().size() >= count; });
+    return list();
 }
 
 void writePdf(const QString& pdf)

@@ -1,13 +1,12 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/frame/frmAbout.h"
+#include "tests/fixtures/file_notice.h"
 #include "tests/fixtures/program_folder.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 class AboutTest : public fixtures::ProgramFolderTest {
@@ -41,10 +40,8 @@ TEST_F(AboutTest, StartsTheConfiguredSystemInformationProgram)
     settings::save(QStringLiteral("SysInfoPath"), script);
 
     frmAbout::instance(nullptr)->cmdSysInfo->click();
-    // The deadline only guards against a hang.
-    for (QDeadlineTimer deadline(60000); !QFile::exists(marker) && !deadline.hasExpired();)
-        QTest::qWait(20);
-    EXPECT_TRUE(QFile::exists(marker));
+    // The limit only guards against a hang.
+    EXPECT_TRUE(fixtures::waitForFile(marker, 60000));
     EXPECT_TRUE(ui::testing::shown().empty());
 }
 

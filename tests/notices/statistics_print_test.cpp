@@ -12,15 +12,14 @@
 #include "qelv/notices/frmCXTJ.h"
 #include "qelv/notices/statistics_print.h"
 #include "tests/fixtures/cups/printing_test.h"
+#include "tests/fixtures/file_notice.h"
 #include "tests/fixtures/modal.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/statistics_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -225,9 +224,7 @@ TEST_F(StatisticsPrint, PrintsOnA4WhileTheWindowWaitsAndSetsThePaperBack)
     EXPECT_EQ(job->media, kA4);
     EXPECT_EQ(job->orientation, 3);
     const QString out = scheduler->folder() + "/out/qcustom.out";
-    for (int i = 0; i < 300 && QFileInfo(out).size() == 0; ++i)
-        QThread::msleep(100);
-    EXPECT_GT(QFileInfo(out).size(), 0) << "the job never reached the printer";
+    EXPECT_TRUE(fixtures::waitForContent(out)) << "the job never reached the printer";
 }
 
 TEST_F(StatisticsPrint, ACancelledPrintDialogPrintsNothingAndSetsEverythingBack)

@@ -1,10 +1,9 @@
 #include "platform/process/process.h"
+#include "tests/fixtures/file_notice.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -107,11 +106,8 @@ TEST(Process, StartDetachedDoesNotWait)
                                        {QStringLiteral("-c"), waitingFor(go, QStringLiteral(": > '%1'").arg(marker))}));
     EXPECT_FALSE(QFile::exists(marker));
     ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
-    // The deadline only guards against a hang.
-    QDeadlineTimer deadline(120000);
-    while (!QFile::exists(marker) && !deadline.hasExpired())
-        QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(marker));
+    // The limit only guards against a hang.
+    EXPECT_TRUE(fixtures::waitForFile(marker, 120000));
 }
 
 TEST(Process, FindsProgramsOnThePath)
