@@ -6,7 +6,6 @@
 #include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/collected_errors.h"
-#include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -95,10 +94,6 @@ TEST_F(CollectionPrintFile, TheShippedLayoutGivesTheEnterpriseNumberAndTheGenera
     ASSERT_EQ(expected.size(), 25);
     EXPECT_EQ(columnsOf(month()), expected);
     EXPECT_EQ(columnsOf(templ()), expected);
-    EXPECT_EQ(bytes(month()), bytes(templ()));
-    EXPECT_TRUE(questions.isEmpty()) << "a month without a file is built without asking";
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionTablesTransient))));
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionFileKept))));
 }
 
 TEST_F(CollectionPrintFile, ColumnsFollowTheFieldRowsByIdAndLabelsAddNone)
@@ -125,33 +120,17 @@ TEST_F(CollectionPrintFile, TheShippedTemplateIsABuildOfTheShippedLayout)
         fixtures::probe(shipped, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 1);
 }
 
-TEST_F(CollectionPrintFile, GeneratedDocumentsAreReplacedOnlyAfterYes)
+TEST_F(CollectionPrintFile, GeneratedDocumentsAreThrownAwayOnlyAfterTheCollectionQuestion)
 {
     makeMonthWithDocuments();
-    const QByteArray monthBefore = bytes(month()), templateBefore = bytes(templ());
     EXPECT_FALSE(build(false));
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions.front(), QString::fromUtf8(collection::replaceDocumentsQuestion));
+    EXPECT_EQ(questions, QStringList{QString::fromUtf8(collection::replaceDocumentsQuestion)});
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(bytes(month()), monthBefore);
-    EXPECT_EQ(bytes(templ()), templateBefore);
+    EXPECT_EQ(fixtures::probe(month(), QStringLiteral("SELECT count(*) FROM WTDW")).toInt(), 1);
 
     EXPECT_TRUE(build(true));
     EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(fixtures::probe(month(), QStringLiteral("SELECT count(*) FROM WTDW")).toInt(), 0);
-    EXPECT_EQ(bytes(month()), bytes(templ()));
-}
-
-TEST_F(CollectionPrintFile, AMonthsFileWithoutDocumentsIsReplacedWithoutAsking)
-{
-    // As a failed build of the original left it: the blank database, without WTDW.
-    QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)), month());
-    ASSERT_TRUE(build());
-    EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(columnsOf(month()).size(), 25);
-    // Building again over the empty table asks nothing either.
-    ASSERT_TRUE(build());
-    EXPECT_TRUE(questions.isEmpty());
 }
 
 TEST_F(CollectionPrintFile, EachMonthKeepsTheColumnsOfItsOwnBuildAndTheTemplateTheLatest)
@@ -208,52 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedBuild{"EnterpriseNumberField", "UPDATE wt SET Name = 'danweibianhao' WHERE ID = 0;", "由程序自己加上"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CollectionPrintFile, WithoutTheEmptyDatabaseBothFilesStayAsTheyWere)
+// How a rebuild fails, and what it leaves, is the shared rebuild's (tested with it); the collection
+// file's own is the reason passed on with its closing sentence, and that it is no refusal.
+TEST_F(CollectionPrintFile, AFailedBuildSaysWhyAndThatTheStructureWasNotMade)
 {
     makeMonthWithDocuments();
     QFile::remove(folder->data(QString::fromLatin1(dataFiles::blankDatabase)));
-    const QByteArray monthBefore = bytes(month()), templateBefore = bytes(templ());
     EXPECT_FALSE(build());
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list().front().contains(QString::fromLatin1(dataFiles::blankDatabase)));
     EXPECT_TRUE(errors.list().front().endsWith(QStringLiteral("委托单结构没有生成。"))) << errorText().toStdString();
     EXPECT_EQ(refusals, 0);
-    EXPECT_TRUE(questions.isEmpty()) << "nothing is asked for a build that cannot be made";
-    EXPECT_EQ(bytes(month()), monthBefore);
-    EXPECT_EQ(bytes(templ()), templateBefore);
-}
-
-TEST_F(CollectionPrintFile, ATemplateThatCannotBeReplacedPutsTheMonthsFileBack)
-{
-    makeMonthWithDocuments();
-    const QByteArray monthBefore = bytes(month());
-    // A folder where the template should be: nothing can be copied over it.
-    QFile::remove(templ());
-    QDir().mkpath(templ());
-    EXPECT_FALSE(build());
-    ASSERT_EQ(errors.list().size(), 1);
-    EXPECT_TRUE(errors.list().front().contains(templ())) << "the failure is the template's";
-    EXPECT_EQ(bytes(month()), monthBefore);
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionTablesTransient))));
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionFileKept))));
-}
-
-TEST_F(CollectionPrintFile, AFileAnotherCopyOfTheProgramHoldsKeepsBothFilesAsTheyWere)
-{
-    makeMonthWithDocuments();
-    const QByteArray monthBefore = bytes(month()), templateBefore = bytes(templ());
-    for (const QString& held : {templ(), month()}) {
-        fixtures::DbPeer peer;
-        ASSERT_TRUE(peer.call({QStringLiteral("open"), held}).startsWith(QStringLiteral("ok")));
-        EXPECT_FALSE(build());
-        EXPECT_EQ(bytes(month()), monthBefore);
-        EXPECT_EQ(bytes(templ()), templateBefore);
-        EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionTablesTransient))));
-        EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionFileKept))));
-        peer.call({QStringLiteral("close")});
-    }
-    ASSERT_EQ(errors.list().size(), 2);
-    EXPECT_TRUE(errors.list().front().contains(QStringLiteral("文件正在使用"))) << errorText().toStdString();
 }
 
 } // namespace

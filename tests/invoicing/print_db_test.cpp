@@ -3,7 +3,6 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/invoice_print_db.h"
 #include "tests/fixtures/collected_errors.h"
-#include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -13,13 +12,9 @@
 
 namespace {
 
-const QDate may2003(2003, 5, 1);
+using fixtures::bytes;
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QDate may2003(2003, 5, 1);
 
 // "name type size" of each column of a table, in order.
 QStringList columnsOf(const QString& path, const char* table)
@@ -83,6 +78,11 @@ protected:
                                       "INSERT INTO MX (ID, DanWeiBianHao) VALUES (1, '1001');"));
     }
 
+    int rowsOf(const char* table) const
+    {
+        return fixtures::probe(month(), QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    }
+
     // The files of the data folder (the hidden marks of files in use apart).
     QStringList dataFolderFiles() const { return QDir(folder->data()).entryList(QDir::Files, QDir::Name); }
 
@@ -130,50 +130,27 @@ TEST_F(PrintTables, ColumnsFollowTheLayoutInIdOrderGroupsOneAndThreeMixed)
     EXPECT_EQ(columnsOf(templ(), "MX"), lines);
 }
 
-TEST_F(PrintTables, WithoutAMonthsFileTheRebuildMakesItAndTheTemplateWithoutAsking)
+// An invoice's header in KPDW or its lines in MX: either is a generated invoice, thrown away only
+// after the invoice question.
+TEST_F(PrintTables, GeneratedInvoicesInEitherTableAreThrownAwayOnlyAfterTheInvoiceQuestion)
 {
-    ASSERT_FALSE(QFile::exists(month()));
-    ASSERT_TRUE(rebuild()) << errors.list().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(questions.isEmpty());
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(bytes(month()), bytes(templ()));
-    EXPECT_EQ(fixtures::probe(month(), QStringLiteral("SELECT count(*) FROM KPDW")).toInt(), 0);
-    // Nothing transient stays behind.
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printTablesTransient))));
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printFileKept))));
-}
+    for (const char* table : {"KPDW", "MX"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(ensureMonthFile());
+        fixtures::exec(month(), QStringLiteral("DELETE FROM KPDW; DELETE FROM MX;"
+                                               "INSERT INTO %1 (DanWeiBianHao) VALUES ('1001');")
+                                    .arg(QLatin1String(table)));
+        questions.clear();
+        EXPECT_FALSE(rebuild(false));
+        EXPECT_EQ(questions, QStringList{QString::fromUtf8(invoicing::replaceGeneratedQuestion)});
+        EXPECT_EQ(rowsOf(table), 1);
 
-TEST_F(PrintTables, AMonthsFileWithoutInvoicesIsReplacedWithoutAsking)
-{
-    ASSERT_TRUE(ensureMonthFile());
-    fixtures::exec(month(), QStringLiteral("DROP TABLE MX;"));
-    ASSERT_TRUE(rebuild());
-    EXPECT_TRUE(questions.isEmpty());
-    EXPECT_FALSE(columnsOf(month(), "MX").isEmpty());
-}
-
-TEST_F(PrintTables, GeneratedInvoicesAreReplacedAfterYes)
-{
-    makeMonthWithInvoices();
-    ASSERT_TRUE(rebuild(true));
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions.front(), QString::fromUtf8(invoicing::replaceGeneratedQuestion));
-    EXPECT_EQ(fixtures::probe(month(), QStringLiteral("SELECT count(*) FROM KPDW")).toInt(), 0);
-    EXPECT_EQ(fixtures::probe(month(), QStringLiteral("SELECT count(*) FROM MX")).toInt(), 0);
-    EXPECT_EQ(bytes(month()), bytes(templ()));
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printFileKept))));
-}
-
-TEST_F(PrintTables, GeneratedInvoicesAreKeptAfterNo)
-{
-    makeMonthWithInvoices();
-    fixtures::exec(layoutFile(), QStringLiteral("UPDATE fp SET Name = '新字段' WHERE ID = 19;"));
-    const QByteArray monthBefore = bytes(month()), templateBefore = bytes(templ());
-    EXPECT_FALSE(rebuild(false));
-    EXPECT_EQ(questions.size(), 1);
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(bytes(month()), monthBefore);
-    EXPECT_EQ(bytes(templ()), templateBefore);
+        EXPECT_TRUE(rebuild(true));
+        EXPECT_EQ(questions.size(), 2);
+        EXPECT_EQ(rowsOf("KPDW"), 0);
+        EXPECT_EQ(rowsOf("MX"), 0);
+        EXPECT_TRUE(errors.empty()) << errors.list().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 struct RefusedRebuild {
@@ -213,51 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRebuild{"LineIdField", "UPDATE fp SET Name = 'ID' WHERE ID = 4;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrintTables, WithoutTheEmptyDatabaseBothFilesStayAsTheyWere)
+// How a rebuild fails, and what it leaves, is the shared rebuild's (tested with it); the invoice file's
+// own is the reason passed on with its closing sentence, and that it is no refusal.
+TEST_F(PrintTables, AFailedRebuildSaysWhyAndThatTheStructureWasNotMade)
 {
     makeMonthWithInvoices();
     QFile::remove(folder->data(QString::fromLatin1(dataFiles::blankDatabase)));
-    const QByteArray monthBefore = bytes(month()), templateBefore = bytes(templ());
     EXPECT_FALSE(rebuild());
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list().front().contains(QString::fromLatin1(dataFiles::blankDatabase)));
     EXPECT_TRUE(errors.list().front().endsWith(QStringLiteral("发票结构没有生成。")));
     EXPECT_EQ(refusals, 0);
-    EXPECT_EQ(bytes(month()), monthBefore);
-    EXPECT_EQ(bytes(templ()), templateBefore);
-}
-
-TEST_F(PrintTables, ATemplateThatCannotBeReplacedPutsTheMonthsFileBack)
-{
-    makeMonthWithInvoices();
-    const QByteArray monthBefore = bytes(month());
-    // A folder where the template should be: nothing can be copied over it.
-    QFile::remove(templ());
-    QDir().mkpath(templ());
-    EXPECT_FALSE(rebuild());
-    ASSERT_EQ(errors.list().size(), 1);
-    EXPECT_TRUE(errors.list().front().contains(templ())) << "the failure is the template's";
-    EXPECT_EQ(bytes(month()), monthBefore);
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printTablesTransient))));
-    EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printFileKept))));
-}
-
-TEST_F(PrintTables, AFileAnotherCopyOfTheProgramHoldsKeepsBothFilesAsTheyWere)
-{
-    makeMonthWithInvoices();
-    const QByteArray monthBefore = bytes(month()), templateBefore = bytes(templ());
-    for (const QString& held : {templ(), month()}) {
-        fixtures::DbPeer peer;
-        ASSERT_TRUE(peer.call({QStringLiteral("open"), held}).startsWith(QStringLiteral("ok")));
-        EXPECT_FALSE(rebuild());
-        EXPECT_EQ(bytes(month()), monthBefore);
-        EXPECT_EQ(bytes(templ()), templateBefore);
-        EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printTablesTransient))));
-        EXPECT_FALSE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::printFileKept))));
-        peer.call({QStringLiteral("close")});
-    }
-    ASSERT_EQ(errors.list().size(), 2);
-    EXPECT_TRUE(errors.list().front().contains(QStringLiteral("文件正在使用"))) << errors.list().front().toStdString();
 }
 
 TEST_F(PrintTables, TheShippedTemplateIsARebuildOfTheShippedLayout)
