@@ -1,6 +1,13 @@
 // A collection document's row: one value for each of its columns, in their order.
 #include "qelv/domain/collection_document.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "qelv/domain/data_files.h"
+#include "tests/fixtures/program_folder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,15 +31,34 @@ collectionDocument::Document document()
     return d;
 }
 
-// Column -> value, as a row written with columns() stores it.
+// Column -> value, as the row written with columns() and values() into the shipped collection print
+// file reads back from it.
 QMap<QString, QVariant> byColumn(const collectionDocument::Document& d)
 {
+    QMap<QString, QVariant> out;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("print.mdb"));
+    if (!QFile::copy(fixtures::shippedDir() + QStringLiteral("/Data/") +
+                         QString::fromLatin1(dataFiles::collectionTemplate),
+                     path)) {
+        ADD_FAILURE() << "the shipped collection print file cannot be copied";
+        return out;
+    }
     const QVariantList values = collectionDocument::values(d);
     const QStringList& columns = collectionDocument::columns();
     EXPECT_EQ(values.size(), columns.size());
-    QMap<QString, QVariant> out;
-    for (qsizetype i = 0; i < qMin(values.size(), columns.size()); ++i)
-        out.insert(columns[i], values[i]);
+    QStringList quoted, marks;
+    for (const QString& c : columns) {
+        quoted << db::quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    db::Connection file;
+    file.openPath(path);
+    file.execute(QStringLiteral("INSERT INTO WTDW (%1) VALUES (%2)").arg(quoted.join(u','), marks.join(u',')), values);
+    auto rs = file.openRecordset(QStringLiteral("SELECT * FROM WTDW"), {}, db::LockType::ReadOnly);
+    EXPECT_EQ(rs->fieldNames(), columns) << "the file has a column for each of the document's, and no other";
+    for (const QString& c : rs->fieldNames())
+        out.insert(c, rs->value(c));
     return out;
 }
 
@@ -47,8 +73,6 @@ QString digits(const QMap<QString, QVariant>& row)
 TEST(CollectionDocument, HoldsTheInvoiceThePayerAndThePayeeInItsColumns)
 {
     const auto row = byColumn(document());
-    EXPECT_EQ(collectionDocument::columns().first(), QStringLiteral("DanWeiBianHao"));
-    EXPECT_EQ(collectionDocument::columns().mid(1), collectionDocument::fieldNames());
     EXPECT_EQ(row.value("DanWeiBianHao"), QStringLiteral("0012"));
     EXPECT_EQ(row.value("委托号码"), QStringLiteral("880001"));
     EXPECT_EQ(row.value("年"), QStringLiteral("2003"));

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/error/error.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
@@ -78,16 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"Nothing", 5, row("", "", ""), "", none, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListFilterValues, AreKeptApartFromTheStatement)
-{
-    const auto cond = invoicing::buildListCondition(row("单位编号", " = ", "O'Brien"), QString(), none, 5);
-    EXPECT_EQ(cond.sql, QStringLiteral("DanWeiBianHao = ?"));
-    EXPECT_EQ(cond.values, QVariantList{QStringLiteral("O'Brien")});
-    const auto like = invoicing::buildListCondition(row("发票编号", " Like ", "7"), QString(), none, 5);
-    EXPECT_EQ(like.sql, QStringLiteral("M5P Like ?"));
-    EXPECT_EQ(like.values, QVariantList{QStringLiteral("%7%")});
-}
-
 TEST(ListFilterValues, UnknownOperatorsAndConjunctionsAreRefused)
 {
     EXPECT_THROW(invoicing::buildListCondition(row("单位编号", "=", "1"), QString(), none, 5),
@@ -113,57 +104,63 @@ TEST(ListFilterValues, UnknownOperatorsAndConjunctionsAreRefused)
         invoicing::buildListCondition(row("单位编号", " = ", "1"), QString(), row("发票编号", "??", ""), 5));
 }
 
-// The condition bound by a query over a billing table: a quote in a value filters for that quote.
-TEST(ListFilterValues, AQuoteInAValueFiltersForThatQuote)
+// A month's billing table holding these rows (DanWeiBianHao, M5, M5P), read through the list query's
+// own condition of May narrowed by a filter.
+class BilledList {
+public:
+    explicit BilledList(const char* rows)
+        : folder_(false)
+    {
+        const QString file = folder_.data(QStringLiteral("qelvkz2003.mdb"));
+        fixtures::exec(file, QStringLiteral("CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT,"
+                                            " M5P TEXT(50) COLLATE NOCASE); INSERT INTO KPKZK VALUES %1;")
+                                 .arg(QString::fromUtf8(rows)));
+        conn_.openPath(file);
+    }
+    // The enterprises listed, in order, joined by blanks.
+    QString listed(const invoicing::ListCondition& c)
+    {
+        auto rs = conn_.openRecordset(QStringLiteral("Select DanWeiBianHao From KPKZK where ") +
+                                          c.narrowing(QStringLiteral("M5=1")) + QStringLiteral(" order by rowid"),
+                                      c.values, db::LockType::ReadOnly);
+        QStringList out;
+        for (; !rs->isEOF(); rs->moveNext())
+            out << rs->value(0).toString();
+        return out.join(QLatin1Char(' '));
+    }
+
+private:
+    fixtures::ProgramFolder folder_;
+    db::Connection conn_;
+};
+
+// The values are bound, never part of the statement: a quote filters for that quote, a value that reads
+// as a condition is only a value, and a Like value is looked for anywhere in the column.
+TEST(ListFilterValues, AreBoundAsValues)
 {
-    fixtures::ProgramFolder folder(false);
-    const QString file = folder.data(QStringLiteral("qelvkz2003.mdb"));
-    fixtures::exec(
-        file,
-        QStringLiteral(
-            "CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT, M5P TEXT(50) COLLATE NOCASE);"
-            "INSERT INTO KPKZK VALUES ('10''01', 1, NULL), ('1001', 1, '7'), ('2002', 1, '');"));
-    db::Connection conn;
-    conn.openPath(file);
-    auto count = [&conn](const invoicing::ListCondition& c) {
-        return conn
-            .scalar(QStringLiteral("Select count(*) From KPKZK where ") + c.narrowing(QStringLiteral("M5=1")), c.values)
-            .toInt();
+    BilledList list("('10''01', 1, NULL), ('1001', 1, '7'), ('2002', 1, ''), ('3003', 1, '170')");
+    const auto one = [&](const char* field, const char* op, const char* value) {
+        return list.listed(invoicing::buildListCondition(row(field, op, value), QString(), none, 5));
     };
-    EXPECT_EQ(count(invoicing::buildListCondition(row("单位编号", " = ", "10'01"), QString(), none, 5)), 1);
-    EXPECT_EQ(count(invoicing::buildListCondition(row("单位编号", " Like ", "'"), QString(), none, 5)), 1);
+    EXPECT_EQ(one("单位编号", " = ", "10'01"), QStringLiteral("10'01"));
+    EXPECT_EQ(one("单位编号", " Like ", "'"), QStringLiteral("10'01"));
+    EXPECT_EQ(one("单位编号", " = ", "1' OR '1'='1"), QString());
+    EXPECT_EQ(one("发票编号", " Like ", "7"), QStringLiteral("1001 3003"));
     // A voided invoice's empty number is not a missing one.
-    EXPECT_EQ(count(invoicing::buildListCondition(row("发票编号", " = ", ""), QString(), none, 5)), 1);
-    EXPECT_EQ(count(invoicing::buildListCondition(row("发票编号", " Like ", ""), QString(), none, 5)), 1);
+    EXPECT_EQ(one("发票编号", " = ", ""), QStringLiteral("10'01"));
+    EXPECT_EQ(one("发票编号", " Like ", ""), QStringLiteral("2002"));
 }
 
 // An OR in the filter narrows the enterprises billed in the month; it never adds one that is not.
 TEST(ListFilterValues, AnOrNarrowsOnlyTheMonthsBilledEnterprises)
 {
-    fixtures::ProgramFolder folder(false);
-    const QString file = folder.data(QStringLiteral("qelvkz2003.mdb"));
-    fixtures::exec(
-        file,
-        QStringLiteral(
-            "CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT, M5P TEXT(50) COLLATE NOCASE);"
-            "INSERT INTO KPKZK VALUES ('1001', 1, NULL), ('1002', 0, NULL), ('1003', 1, '9'), ('1004', 0, '');"));
-    db::Connection conn;
-    conn.openPath(file);
+    BilledList list("('1001', 1, NULL), ('1002', 0, NULL), ('1003', 1, '9'), ('1004', 0, '')");
     const auto either = invoicing::buildListCondition(row("单位编号", " = ", "1003"), QStringLiteral(" OR "),
                                                       row("发票编号", " = ", ""), 5);
-    EXPECT_EQ(either.narrowing(QStringLiteral("M5=1")), QStringLiteral("M5=1 and (DanWeiBianHao = ? OR M5P IS NULL)"));
-    EXPECT_EQ(
-        conn.scalar(QStringLiteral("Select count(*) From KPKZK where ") + either.narrowing(QStringLiteral("M5=1")),
-                    either.values)
-            .toInt(),
-        2);
+    EXPECT_EQ(list.listed(either), QStringLiteral("1001 1003"));
     const auto firstRowLike = invoicing::buildListCondition(row("发票编号", " Like ", ""), QString(), none, 5);
-    EXPECT_EQ(conn.scalar(QStringLiteral("Select count(*) From KPKZK where ") +
-                              firstRowLike.narrowing(QStringLiteral("M5=1")),
-                          firstRowLike.values)
-                  .toInt(),
-              0);
-    EXPECT_EQ(invoicing::ListCondition{}.narrowing(QStringLiteral("M5=1")), QStringLiteral("M5=1"));
+    EXPECT_EQ(list.listed(firstRowLike), QString());
+    EXPECT_EQ(list.listed(invoicing::ListCondition{}), QStringLiteral("1001 1003")) << "no filter: the billed ones";
 }
 
 class FilterDialog : public fixtures::ProgramFolderTest {

@@ -160,8 +160,12 @@ TEST_F(StatisticsBuild, EveryColumnOfKPKZKIsCopiedByName)
     build(MonthCount::Covered);
     auto rs = billing->openRecordset("select * from tjktmp", {}, db::LockType::ReadOnly);
     ASSERT_EQ(rs->recordCount(), 1);
-    EXPECT_EQ(rs->fieldNames(), statistics::statisticsColumns());
-    EXPECT_EQ(statistics::statisticsColumns().size(), 1 + 12 * 10 + 5);
+    // KPKZK's columns as the billing file holds them, in their order, then the build's own.
+    QStringList kpkzk;
+    for (const db::ColumnDef& c : billing->columns(QStringLiteral("KPKZK")))
+        kpkzk << c.name;
+    ASSERT_TRUE(kpkzk.contains(QStringLiteral("M12DDATE")));
+    EXPECT_EQ(rs->fieldNames().mid(0, kpkzk.size()), kpkzk);
     QStringList got;
     for (const char* c : {"M3", "M3N", "M3B", "M3P", "M3M", "M3CM", "M3DATE", "M3MBZJ", "M3MD", "M3DDATE", "M12DDATE",
                           "JinE", "SumMonth"})
