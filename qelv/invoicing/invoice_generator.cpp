@@ -92,7 +92,7 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
     generationRun::ListWalk walk(list.size(), progress_);
     bool earlierTakenOut = false;
     try {
-        const files::WorkLock month = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("发票"));
+        const files::WorkLock monthRun = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("发票"));
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);

@@ -82,7 +82,7 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
     try {
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
-        const files::WorkLock month = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("通知单"));
+        const files::WorkLock monthRun = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("通知单"));
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
 
         // The earlier run goes first, whole and on its own, so that whatever stops this one, none of

@@ -5,6 +5,7 @@
 //     derives it from the request), and the print file holds one run's documents whole.
 //   - 修改发票 beside a payment of the same invoice: the payment or the new number, never both without
 //     a word.
+#include "qelv/core/Module1.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -124,10 +125,12 @@ TEST_F(TwoCopies, TwoCollectionRunsGiveEveryDocumentThePasswordOfItsOwnRequest)
                 << said.toStdString();
         // A copy that says its documents were made finds them: the other one's run did not replace them
         // unseen, unless it came after, as one after the other.
-        if (oneSaid == QStringLiteral("done 4") && otherSaid != QStringLiteral("done 4"))
+        if (oneSaid == QStringLiteral("done 4") && otherSaid != QStringLiteral("done 4")) {
             EXPECT_EQ(now, first);
-        if (otherSaid == QStringLiteral("done 4") && oneSaid != QStringLiteral("done 4"))
+        }
+        if (otherSaid == QStringLiteral("done 4") && oneSaid != QStringLiteral("done 4")) {
             EXPECT_EQ(now, second);
+        }
         ++outcomes[oneSaid == QStringLiteral("done 4") && otherSaid == QStringLiteral("done 4")
                        ? QStringLiteral("both ran, one after the other")
                        : QStringLiteral("one ran, the other was refused")];

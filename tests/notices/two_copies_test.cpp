@@ -143,10 +143,12 @@ protected:
                             (said.startsWith(QStringLiteral("error ")) &&
                              said.contains(QStringLiteral("另一个程序正在生成 2003年05月的"))))
                     << said.toStdString();
-            if (zhangSaid != QStringLiteral("done 3"))
+            if (zhangSaid != QStringLiteral("done 3")) {
                 EXPECT_EQ(now, afterWang);
-            if (wangSaid != QStringLiteral("done 3"))
+            }
+            if (wangSaid != QStringLiteral("done 3")) {
                 EXPECT_EQ(now, afterZhang);
+            }
             ++outcomes[zhangSaid == QStringLiteral("done 3") && wangSaid == QStringLiteral("done 3")
                            ? QStringLiteral("both ran, one after the other")
                            : QStringLiteral("one ran, the other was refused")];
@@ -180,7 +182,9 @@ protected:
                 << runSaid.toStdString() << "\nin the run: " << taken.join(QLatin1Char(',')).toStdString();
             EXPECT_TRUE(taken.contains(QStringLiteral("1001")) || runSaid.startsWith(QStringLiteral("error ")))
                 << runSaid.toStdString();
-            ++outcomes[inTheRun ? QStringLiteral("in the run") : QStringLiteral("named")];
+            ++outcomes[inTheRun                                      ? QStringLiteral("in the run")
+                           : runSaid.contains(QStringLiteral("gone 1002")) ? QStringLiteral("named as left out")
+                                                                           : QStringLiteral("named in: ") + runSaid];
         }
         for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
             std::cout << o.value() << " of " << trials << " trials: the enterprise " << o.key().toStdString()
