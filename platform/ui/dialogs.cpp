@@ -143,7 +143,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& pro
         s.inputs.pop_front();
         return t;
     }
-    QInputDialog dialog(parent ? parent : QApplication::activeWindow());
+    QInputDialog dialog(frontOf(parent));
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(proposed);
