@@ -34,6 +34,9 @@ public:
     }
     // The next row; false after the last.
     bool next() { return statement_->step(); }
+    // Ends the read that first() began: a statement left on a row keeps its file's read lock, which a
+    // program committing to that file waits for.
+    void done() { sqlite3_reset(statement_->get()); }
     // Binds the parameters and runs the statement to its end; the number of rows changed.
     int run(const QVariantList& params = {})
     {

@@ -72,7 +72,9 @@ QString describeFailure(sqlite3* db, int rc, const QString& path)
     case SQLITE_LOCKED: {
         // Of several files attached to one connection, the one another program holds.
         const QString held = lockWatch::refusedFile(db);
-        return QStringLiteral("文件正在使用：%1（%2）").arg(held.isEmpty() ? path : held, reason);
+        // SQLite's "database is locked" says nothing an operator can act on: the file and what to do.
+        return QStringLiteral("文件正在使用：%1\n另一个程序正在读写这个文件，请等它完成后再试。")
+            .arg(held.isEmpty() ? path : held);
     }
     case SQLITE_NOTADB:
         return QStringLiteral("不可识别的数据库格式“%1”。").arg(path);

@@ -124,6 +124,33 @@ private:
     QString key_;
 };
 
+// A piece of work that two copies of the program on one folder must not do at the same time (a month's
+// generation run, which takes the month's earlier run out before it writes its own; the exchange with
+// the bank's password program through its fixed files). Held for as long as it lives, through an
+// exclusive lock on a hidden file of its own beside `path` (".<name>.work.lock"), apart from the marks
+// of use of `path` itself, which every reader takes. The lock goes with the process, so a killed copy
+// leaves none. While held, the lock file names the work, so that another copy can say whose it is.
+// Nested uses in one process are allowed: the work is the process's.
+class WorkLock {
+public:
+    // Takes the work, described for the operator of another copy ("生成 2003年05月的发票（操作员 张三）").
+    // While another process holds it, waits as for a file another process holds (announced through the
+    // wait notice, at most otherProcessWaitMs), then throws WorkBusy naming the other's work.
+    WorkLock(const QString& path, const QString& description);
+    ~WorkLock();
+    WorkLock(const WorkLock&) = delete;
+    WorkLock& operator=(const WorkLock&) = delete;
+
+private:
+    QString key_;
+};
+
+// The work another copy of the program is doing, which it did not finish within the wait.
+class WorkBusy : public Error {
+public:
+    using Error::Error;
+};
+
 namespace testing {
 
 // Makes the layer's syncs fail as a failing disk would: before each sync of a file or of a folder the

@@ -19,6 +19,7 @@
 // between two lock files.
 #include "platform/files/registry.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
@@ -172,6 +173,86 @@ ExclusiveUse::~ExclusiveUse()
     } else if (e.lockFd >= 0) {
         setLock(e.lockFd, F_RDLCK); // back to the shared mark of the holders, in one step
     }
+}
+
+namespace {
+
+// The name the lock of a work on `path` is kept under: beside the file, apart from its marks of use.
+QString workPath(const QString& path)
+{
+    return resolve(path) + QStringLiteral(".work");
+}
+
+// What the holder of a work lock wrote into it; empty when it wrote nothing (yet).
+QString workDescription(int fd)
+{
+    char buffer[1024];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed() : QString();
+}
+
+void writeDescription(int fd, const QString& description)
+{
+    const QByteArray bytes = description.toUtf8();
+    // A description that cannot be written only leaves the other copy's message without it.
+    if (::ftruncate(fd, 0) != 0 || bytes.isEmpty())
+        return;
+    if (::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), 0) < 0)
+        return;
+}
+
+} // namespace
+
+WorkLock::WorkLock(const QString& path, const QString& description)
+    : key_(trackingKey(workPath(path)))
+{
+    const QString lockPath = workPath(path);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    Entry& e = r.entries[key_];
+    if (e.changing == 0) {
+        e.openLock(lockPath);
+        // Without a lock file that can be written there is nothing to keep another copy out with.
+        if (e.lockFd >= 0 && e.lockWritable) {
+            for (int waited = 0;; waited += markRetryMs) {
+                if (setLock(e.lockFd, F_WRLCK) != LockResult::Busy)
+                    break;
+                if (waited == 0)
+                    noticeWait(resolve(path));
+                if (waited >= otherProcessWaitMs) {
+                    const QString other = workDescription(e.lockFd);
+                    if (e.unused()) {
+                        e.closeLock();
+                        r.entries.erase(key_);
+                    }
+                    throw WorkBusy(
+                        other.isEmpty()
+                            ? QStringLiteral("另一个程序正在做同样的工作（%1），请等它完成后再试。").arg(resolve(path))
+                            : QStringLiteral("另一个程序正在%1，请等它完成后再试。").arg(other));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(markRetryMs));
+            }
+            writeDescription(e.lockFd, description);
+        }
+    }
+    ++e.changing;
+}
+
+WorkLock::~WorkLock()
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.entries.find(key_);
+    if (it == r.entries.end())
+        return;
+    Entry& e = it->second;
+    if (--e.changing > 0)
+        return;
+    // The description goes first, so that no copy names a work that has ended.
+    if (e.lockFd >= 0 && e.lockWritable)
+        writeDescription(e.lockFd, QString());
+    e.closeLock();
+    r.entries.erase(it);
 }
 
 } // namespace files

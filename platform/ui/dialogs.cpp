@@ -59,20 +59,44 @@ Answer unansweredDefault(Buttons buttons)
     return Answer::Ok;
 }
 
+// The window a box asked for `parent` shows in front of: the last visible window that `parent` (or
+// the active window) holds open in front of it, and so on, else that window itself.
+QWidget* frontOf(QWidget* parent)
+{
+    QWidget* front = parent ? parent->window() : QApplication::activeWindow();
+    for (bool deeper = front != nullptr; deeper;) {
+        deeper = false;
+        const QList<QWidget*> children = front->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            if ((*it)->isWindow() && (*it)->isVisible()) {
+                front = *it;
+                deeper = true;
+                break;
+            }
+    }
+    return front;
+}
+
+QString ownerName(QWidget* parent)
+{
+    const QWidget* owner = frontOf(parent);
+    return owner ? owner->objectName() : QString();
+}
+
 } // namespace
 
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, QWidget* parent)
 {
     Script& s = script();
     if (s.enabled) {
-        s.shown.push_back({testing::Shown::Message, text, title, buttons, icon, QString()});
+        s.shown.push_back({testing::Shown::Message, text, title, buttons, icon, QString(), ownerName(parent)});
         if (s.answers.empty())
             return unansweredDefault(buttons);
         const Answer a = s.answers.front();
         s.answers.pop_front();
         return a;
     }
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, frontOf(parent));
     // Buttons with Chinese captions; each maps back to its answer.
     auto add = [&box](const char* caption, QMessageBox::ButtonRole role, Answer answer) {
         QPushButton* b = box.addButton(QString::fromUtf8(caption), role);
@@ -119,7 +143,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& pro
         s.inputs.pop_front();
         return t;
     }
-    QInputDialog dialog(parent ? parent : QApplication::activeWindow());
+    QInputDialog dialog(frontOf(parent));
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(proposed);

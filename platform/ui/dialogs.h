@@ -17,7 +17,9 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
-// Shows a message box; the title defaults to the application title.
+// Shows a message box; the title defaults to the application title. A box asked for a window shows in
+// front of the windows that window has open in front of it (its progress window): behind them the
+// operator would not see it.
 Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = QString::fromUtf8(appTitle), QWidget* parent = nullptr);
 // Shorthand for an information box (OK only) titled with the application title.
@@ -54,6 +56,8 @@ struct Shown {
     Buttons buttons;
     Icon icon;
     QString proposed;
+    // The object name of the window the box shows in front of (its owner); empty for none.
+    QString owner = {};
 };
 // Enters test mode (idempotent) and clears the script and the record.
 void enable();

@@ -81,6 +81,11 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
         return result;
     if (pm22::Exchange::busy())
         throw pm22::Error(pm22::Exchange::busyText());
+    pm22::Exchange exchange;
+    // From the first read to the last write: another copy's run reads the invoices and replaces the
+    // documents only after this one, and never asks PM22 through the same files meanwhile.
+    const files::WorkLock exchangeFiles =
+        exchange.hold(QStringLiteral("生成 %1的委托单").arg(convert::formatYearMonthCn(state_.workMonth)));
 
     QList<Prepared> requests;
     const QString printFile = dataFiles::monthCollections(state_.workMonth);
@@ -189,7 +194,6 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
         result.handled = walk.taken();
     }
 
-    pm22::Exchange exchange;
     if (!requests.isEmpty())
         if (const QString problem = exchange.programProblem(); !problem.isEmpty())
             throw pm22::Error(problem);

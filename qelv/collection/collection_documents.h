@@ -73,10 +73,11 @@ public:
     DocumentGenerator(RunState state, RunCallbacks callbacks);
 
     // Runs over the list (every row, or only the ticked ones). An empty list does nothing at all. A run
-    // that cannot begin or stops on the way throws (pm22::Error while another exchange waits for PM22,
-    // without pm22.exe or with one that cannot be run, the reason a request cannot be written, a print
+    // that cannot begin or stops on the way throws (pm22::Error while another exchange of this copy
+    // waits for PM22, without pm22.exe or with one that cannot be run; files::WorkBusy while another
+    // copy's run holds the exchange files past the wait; the reason a request cannot be written, a print
     // file that cannot take the documents, what the files throw), and the month's documents stay as
-    // they were.
+    // they were. The run holds the exchange files from its first read to its last write.
     RunResult run(const QList<ListedInvoice>& list, bool onlyTicked);
 
 private:

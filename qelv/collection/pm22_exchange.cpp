@@ -53,6 +53,11 @@ QString Exchange::answerFile() const
     return files::resolve(folder_ + QStringLiteral("/Outfile.txt"));
 }
 
+files::WorkLock Exchange::hold(const QString& work) const
+{
+    return files::WorkLock(requestFile(), work);
+}
+
 bool Exchange::busy()
 {
     return gBusy;
@@ -75,7 +80,8 @@ Answer Exchange::ask(const QByteArray& record, const std::function<void()>& afte
     if (const QString problem = programProblem(); !problem.isEmpty())
         throw Error(problem);
     const QString exe = program();
-    const QScopedValueRollback hold(gBusy, true);
+    const QScopedValueRollback busy(gBusy, true);
+    const files::WorkLock exchangeFiles = hold(QStringLiteral("向 PM22 取委托密码"));
 
     const QString in = requestFile();
     const QString out = answerFile();

@@ -7,8 +7,10 @@
 // The answer is another program's file and may hold anything: one larger than a request record is
 // refused unread, and so is a password with a control character in it.
 //
-// The two files have fixed names, so one exchange at a time in the program: a second one asked for
-// while one waits for PM22 is refused.
+// The two files have fixed names, so one exchange at a time in the program folder: a second one asked
+// for while one waits for PM22 is refused, in this copy of the program at once, in another copy once
+// it has waited a few seconds for this one (see hold()).
+#include "platform/files/files.h"
 #include "qelv/domain/pm22_record.h"
 
 #include <QByteArray>
@@ -54,6 +56,13 @@ public:
     // The most bytes an answer may have: a request record's length and a line end. PM22 answers with
     // the password and a few short fields; anything larger is no answer of it.
     static constexpr qint64 answerLimit = recordLength + 2;
+
+    // Keeps the exchange files to this copy of the program for as long as it lives, for `work` as
+    // another copy names it when it is refused ("生成 2003年03月的委托单"): a collection run holds them
+    // from its first read to its last write, so that another copy's run waits for it or is refused
+    // (files::WorkBusy), and every exchange holds them while it lasts. Without it two copies write
+    // Infile.txt and read Outfile.txt over each other, and documents carry other enterprises' passwords.
+    files::WorkLock hold(const QString& work) const;
 
     // Whether an exchange waits for PM22 somewhere in the program.
     static bool busy();

@@ -31,6 +31,42 @@ void RunFiles::openMonth(const QDate& workMonth, const QString& printFile)
     ledgersPath = files::resolve(ledgersPath);
 }
 
+files::WorkLock holdMonthRun(const db::Connection& print, const RunState& state, const QString& documents)
+{
+    return files::WorkLock(print.path(),
+                           QStringLiteral("生成 %1的%2（操作员 %3）")
+                               .arg(convert::formatYearMonthCn(state.workMonth), documents, state.userName));
+}
+
+StillListed::StillListed(RunFiles& files)
+    : register_(files.enterprises, QStringLiteral("select count(*) from dw where DanWeiBianHao = ?")),
+      billing_(files.billing, QStringLiteral("select count(*) from KPKZK where DanWeiBianHao = ?"))
+{
+}
+
+QString StillListed::gone(const QString& number)
+{
+    const auto holds = [&number](db::PreparedStatement& query) {
+        const bool found = query.first({number}) && query.value(0).toInt() > 0;
+        query.done();
+        return found;
+    };
+    if (!holds(register_))
+        return QStringLiteral("单位目录中已没有这个单位");
+    if (!holds(billing_))
+        return QStringLiteral("本年的开票记录中已没有这个单位");
+    return QString();
+}
+
+QString StillListed::closingLines(const QStringList& goneEnterprises, const QString& documents)
+{
+    if (goneEnterprises.isEmpty())
+        return QString();
+    return QStringLiteral("\n以下单位在列出以后已不在单位目录或开票记录中（例如编号已被修改），没有生成%1，"
+                          "请重新打开窗口后再生成：\n%2")
+        .arg(documents, goneEnterprises.join(QLatin1Char('\n')));
+}
+
 int percent(int position, int count)
 {
     const float step = 100.0f / static_cast<float>(count);

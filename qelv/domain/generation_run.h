@@ -9,7 +9,9 @@
 // its print file with the late-fee file attached, rolled back when it stops (see lateFeeMarks).
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
+#include "platform/db/prepared.h"
 #include "platform/error/error.h"
+#include "platform/files/files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/session.h"
 
@@ -50,6 +52,29 @@ protected:
     // Opens them for the operating month, with `printFile` (a data file's name) as the print file, the
     // look-up indexes made where a file lacks them; throws db::Error for a file that is missing.
     void openMonth(const QDate& workMonth, const QString& printFile);
+};
+
+// The month's run of one kind (`documents`: "发票", "通知单"), held from the take-out of the earlier run
+// to the new run's last write: two copies of the program would otherwise each take the earlier run out
+// before either writes, and the print file would hold both runs. Another copy's run of the same kind in
+// the month waits for this one, or is refused naming it (files::WorkBusy).
+files::WorkLock holdMonthRun(const db::Connection& print, const RunState& state, const QString& documents);
+
+// Whether an enterprise of the window's list, read before the run began, is still under its number in
+// the register and in the year's billing file when the run comes to it: an enterprise renumbered by
+// another copy meanwhile is under neither, and the run leaves it out and names it rather than write a
+// document of nothing under a number that has gone.
+class StillListed {
+public:
+    explicit StillListed(RunFiles& files);
+    // Empty while both files hold the number; else what has become of it, in the operator's words.
+    QString gone(const QString& number);
+    // "以下单位…没有生成…" and each enterprise left out with its reason, one a line; empty for none.
+    static QString closingLines(const QStringList& goneEnterprises, const QString& documents);
+
+private:
+    db::PreparedStatement register_;
+    db::PreparedStatement billing_;
 };
 
 // A run that stopped: nothing of it stays (its print tables empty, no late payment marked). The

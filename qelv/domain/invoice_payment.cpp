@@ -233,11 +233,22 @@ void Writer::renumber(const QString& enterprise, int month, const QString& liste
         db::inTransaction(billing_, [&] {
             if (check)
                 check(billing_);
-            checkBillingRows(
-                billing_.execute(
-                    QStringLiteral("UPDATE KPKZK SET %1 = ? WHERE DanWeiBianHao = ? AND %1 = ?").arg(c.invoiceNumber()),
-                    {newNumber, enterprise, listedNumber}),
-                enterprise, month);
+            // Only an unpaid invoice: a paid one went to the bank or was paid at the counter under the
+            // number it carries, and another copy may have paid it since the list was read.
+            const int renumbered = billing_.execute(
+                QStringLiteral("UPDATE KPKZK SET %1 = ? WHERE DanWeiBianHao = ? AND %1 = ? AND ifnull(%2, 0) = 0")
+                    .arg(c.invoiceNumber(), c.paid()),
+                {newNumber, enterprise, listedNumber});
+            // The update holds the file's write lock: a row that holds the number now holds it until the end.
+            if (renumbered == 0 &&
+                billing_.scalar(QStringLiteral("SELECT count(*) FROM KPKZK WHERE DanWeiBianHao = ? AND %1 = ?")
+                                    .arg(c.invoiceNumber()),
+                                {enterprise, listedNumber})
+                        .toInt() > 0)
+                throw Stale(QStringLiteral("列出以后，单位 %1 %2 月的发票已经登记了到账，编号不能再修改。")
+                                .arg(enterprise)
+                                .arg(month));
+            checkBillingRows(renumbered, enterprise, month);
             // Read under the update's write lock, so it is the date of the row just changed.
             const QDate invoiceDate =
                 billing_

@@ -98,8 +98,8 @@ public:
     // is Stale too: a payment the operator was not told of is never cleared. Throws as record() does.
     void voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid = {});
 
-    // Gives the enterprise's invoice of the month that the billing row holds under `listedNumber` the
-    // number `newNumber`: M<m>P, and FaPiaoBianHao of its ledger row (the old number and the row's
+    // Gives the enterprise's unpaid invoice of the month that the billing row holds under `listedNumber`
+    // the number `newNumber` (one paid since it was listed is Stale): M<m>P, and FaPiaoBianHao of its ledger row (the old number and the row's
     // M<m>DATE). `check`, when given, runs first in the change's transaction, which holds the billing
     // file's write lock from its start: what it reads of that file stays so until the change is
     // committed, so a number it finds free cannot be given to another invoice meanwhile by another

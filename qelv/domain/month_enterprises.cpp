@@ -2,8 +2,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/files/files.h"
 
 #include <QHash>
+#include <chrono>
+#include <thread>
 
 namespace monthEnterprises {
 
@@ -29,26 +33,42 @@ QString where(const QString& condition)
     return condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition;
 }
 
+bool renumberingUnderway(db::Connection& enterprises)
+{
+    const QString table = QString::fromLatin1(unfinishedRenumberings);
+    return enterprises.tableExists(table) &&
+        enterprises.scalar(QStringLiteral("select count(*) from %1").arg(db::quoteIdentifier(table))).toInt() > 0;
+}
+
+constexpr int retryMs = 20;
+
+QList<Enterprise> listOnce(db::Connection& enterprises, db::Connection& billing, const Query& query, Order order);
+
 } // namespace
 
 QList<Enterprise> list(db::Connection& enterprises, db::Connection& billing, const Query& query, Order order)
 {
-    FirstRows<QVariantList> billed;
-    {
-        const QString columns = (QStringList{QStringLiteral("DanWeiBianHao")} + query.billingColumns).join(',');
-        auto rows =
-            billing.openRecordset(QStringLiteral("select %1 from KPKZK%2").arg(columns, where(query.billingCondition)),
-                                  query.billingValues, db::LockType::ForwardOnly);
-        for (; !rows->isEOF(); rows->moveNext()) {
-            QVariantList values;
-            for (int c = 1; c <= query.billingColumns.size(); ++c)
-                values << rows->value(c);
-            billed.add(rows->value(0).toString(), values);
+    for (int waited = 0;; waited += retryMs) {
+        {
+            // Held until both files are read: the register cannot change meanwhile, nor therefore the
+            // billing files, which a renumbering changes only after the register.
+            db::ReadTransaction registerAsOfNow(enterprises);
+            if (!renumberingUnderway(enterprises))
+                return listOnce(enterprises, billing, query, order);
         }
+        if (waited == 0)
+            files::noticeWait(enterprises.path());
+        if (waited >= files::otherProcessWaitMs)
+            throw db::Error(QStringLiteral("单位编号正在修改（另一个程序修改单位编号，还没有改完所有年份的开票文件），"
+                                           "请稍后再试。"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(retryMs));
     }
-    QList<Enterprise> out;
-    if (billed.keys.isEmpty())
-        return out;
+}
+
+namespace {
+
+QList<Enterprise> listOnce(db::Connection& enterprises, db::Connection& billing, const Query& query, Order order)
+{
     // Ties of the number's order are broken by the stored order, so that the first row of a number in
     // either order is the one a search from the top finds.
     FirstRows<Enterprise> registered;
@@ -63,6 +83,20 @@ QList<Enterprise> list(db::Connection& enterprises, db::Connection& billing, con
             registered.add(number, Enterprise{number, rows->value(1).toString(), {}});
         }
     }
+    FirstRows<QVariantList> billed;
+    {
+        const QString columns = (QStringList{QStringLiteral("DanWeiBianHao")} + query.billingColumns).join(',');
+        auto rows =
+            billing.openRecordset(QStringLiteral("select %1 from KPKZK%2").arg(columns, where(query.billingCondition)),
+                                  query.billingValues, db::LockType::ForwardOnly);
+        for (; !rows->isEOF(); rows->moveNext()) {
+            QVariantList values;
+            for (int c = 1; c <= query.billingColumns.size(); ++c)
+                values << rows->value(c);
+            billed.add(rows->value(0).toString(), values);
+        }
+    }
+    QList<Enterprise> out;
     const QStringList& walk = order == Order::Billing ? billed.keys : registered.keys;
     for (const QString& key : walk) {
         const auto enterprise = registered.byKey.constFind(key);
@@ -73,5 +107,7 @@ QList<Enterprise> list(db::Connection& enterprises, db::Connection& billing, con
     }
     return out;
 }
+
+} // namespace
 
 } // namespace monthEnterprises

@@ -38,6 +38,16 @@ enum class Order {
     Number, // by number, as the column sorts
 };
 
+// The table of qelvdw.mdb that records a renumbering (or a deletion of an enterprise's data) decided
+// in the register and not yet made in every billing file.
+inline const char* const unfinishedRenumberings = "XGDWWBH";
+
+// The register and the billing file are read as of one moment: the register first, held while the
+// billing file is read, so that a renumbering by another copy, which commits the register before the
+// billing files, is seen in both files or in neither; while one is recorded as decided and not yet
+// made in the billing files, the list waits for it as for a file another program holds (a few
+// seconds), and then throws db::Error saying so. Without that an enterprise renumbered meanwhile
+// would be in neither list and left out without a word.
 // Throws db::Error (a condition the file refuses among others).
 QList<Enterprise> list(db::Connection& enterprises, db::Connection& billing, const Query& query, Order order);
 

@@ -9,6 +9,7 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/month_enterprises.h"
 
 #include <QStringList>
 #include <memory>
@@ -21,7 +22,7 @@ namespace {
 const QString mainSchema = QStringLiteral("main");
 const QString ledgerSchema = QStringLiteral("qelv_znj");
 // The record of a change decided and perhaps not yet made in every billing file.
-const QString unfinishedTable = QStringLiteral("XGDWWBH");
+const QString unfinishedTable = QString::fromLatin1(monthEnterprises::unfinishedRenumberings);
 const QString renumbering = QStringLiteral("修改");
 const QString removal = QStringLiteral("删除");
 

@@ -92,6 +92,7 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
     generationRun::ListWalk walk(list.size(), progress_);
     bool earlierTakenOut = false;
     try {
+        const files::WorkLock monthRun = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("发票"));
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
@@ -120,14 +121,22 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
                     billing.first({earlier.enterprise}) ? recorded() : lateFeeMarks::RecordedInvoice{};
                 return earlier.invoice && lateFeeMarks::printed(*earlier.invoice, now);
             });
+        // The billing file is read again only once the run holds the late-fee file for writing: a payment
+        // or a print of another copy holds both and, to commit, waits for the billing file's readers.
+        billing.done();
 
         db::Transaction writes(files_.print);
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的发票行多于 32767 行"));
         const QString blank = QStringLiteral(" ");
         const QString fillerItem = QString(9, QLatin1Char(' '));
 
+        generationRun::StillListed stillListed(files_);
         for (const ListedEnterprise& row : list) {
-            if (!walk.next(row.number, !selectedOnly || row.ticked))
+            const bool wanted = !selectedOnly || row.ticked;
+            const QString gone = wanted ? stillListed.gone(row.number) : QString();
+            if (!gone.isEmpty())
+                result.gone << QStringLiteral("%1：%2").arg(row.number, gone);
+            if (!walk.next(row.number, wanted && gone.isEmpty()))
                 continue;
             const QString code = row.number;
 
@@ -211,7 +220,7 @@ QString closingMessage(const RunResult& result)
         text += QStringLiteral("\n以下单位的收费项目多于一张发票的 %1 行，没有生成发票：\n%2")
                     .arg(result.linesPerInvoice)
                     .arg(result.tooLong.join(QLatin1Char('\n')));
-    return text;
+    return text + generationRun::StillListed::closingLines(result.gone, QStringLiteral("发票"));
 }
 
 } // namespace invoicing

@@ -41,6 +41,9 @@ struct RunResult {
     int invoices = 0; // header rows written
     // Enterprises whose lines do not fit one form, each "number name (lines 行)": no invoice, no lines.
     QStringList tooLong;
+    // Enterprises of the list that the register or the billing file no longer holds under their number
+    // (renumbered by another copy since the list was read), each "number：why": no invoice, no lines.
+    QStringList gone;
     std::int16_t linesPerInvoice = 0;
 };
 
@@ -71,7 +74,7 @@ private:
 };
 
 // The closing message of a run: "共生成 k 张发票！" with k the enterprises taken into the run, and
-// the enterprises left without an invoice.
+// the enterprises left without an invoice or left out.
 QString closingMessage(const RunResult& result);
 
 } // namespace invoicing

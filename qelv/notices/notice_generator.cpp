@@ -82,9 +82,22 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
     try {
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
+        const files::WorkLock monthRun = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("通知单"));
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
+
+        // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
+        // its notices is left to print, and with them the late payments it charged are set back.
+        lateFeeMarks::RunMarks marks(files_.print, ledgers);
+        earlierTakenOut =
+            marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")}, {});
+
+        db::Transaction writes(files_.print);
         // The files the run only reads, each read in one transaction: the run asks them a few questions
-        // per enterprise, each of which would otherwise lock and check the file anew.
+        // per enterprise, each of which would otherwise lock and check the file anew. Begun only once the
+        // run holds the print file and the late-fee file: a payment or a print of another copy holds
+        // the billing file and the late-fee file and, to commit, waits for the billing file's readers;
+        // a run reading the billing file while it waited for the late-fee file would wait for that
+        // copy in turn, and both would give up.
         db::ReadTransaction readEnterprises(files_.enterprises);
         db::ReadTransaction readDischarge(files_.discharge);
         db::ReadTransaction readBilling(files_.billing);
@@ -95,18 +108,15 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
                                &records);
         db::PreparedStatement insertLine(files_.print, lineInsert);
         db::PreparedStatement insertHeader(files_.print, headerInsert);
-
-        // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
-        // its notices is left to print, and with them the late payments it charged are set back.
-        lateFeeMarks::RunMarks marks(files_.print, ledgers);
-        earlierTakenOut =
-            marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")}, {});
-
-        db::Transaction writes(files_.print);
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的通知行多于 32767 行"));
 
+        generationRun::StillListed stillListed(files_);
         for (const ListedEnterprise& row : list) {
-            if (!walk.next(row.number, !selectedOnly || row.ticked))
+            const bool wanted = !selectedOnly || row.ticked;
+            const QString gone = wanted ? stillListed.gone(row.number) : QString();
+            if (!gone.isEmpty())
+                result.gone << QStringLiteral("%1 %2：%3").arg(row.number, row.name, gone);
+            if (!walk.next(row.number, wanted && gone.isEmpty()))
                 continue;
             const QString code = row.number;
 
@@ -171,7 +181,8 @@ void NoticeGenerator::buildDetail(PollutantDetail& detail, const QString& number
 
 QString closingMessage(const RunResult& result)
 {
-    return QStringLiteral("共生成 %1 张通知单！").arg(result.processed);
+    return QStringLiteral("共生成 %1 张通知单！").arg(result.processed) +
+        generationRun::StillListed::closingLines(result.gone, QStringLiteral("通知单"));
 }
 
 } // namespace notices

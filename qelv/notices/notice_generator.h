@@ -47,6 +47,9 @@ struct RunFiles : generationRun::RunFiles {
 struct RunResult {
     int processed = 0; // the enterprises taken into the run, with or without a notice
     int notices = 0; // header rows written
+    // Enterprises of the list that the register or the billing file no longer holds under their number
+    // (renumbered by another copy since the list was read), each "number：why": no notice.
+    QStringList gone;
 };
 
 class NoticeGenerator {

@@ -309,6 +309,8 @@ TEST_P(CollectionPrintRefused, NothingIsPrintedMarkedOrChangedOnThePrinter)
     w.Toolbar1_ButtonClick(QStringLiteral("flxtd"));
     ASSERT_EQ(ui::testing::shownTexts().size(), 1);
     EXPECT_TRUE(ui::testing::shownTexts()[0].contains(GetParam().says)) << ui::testing::shownTexts()[0].toStdString();
+    EXPECT_EQ(ui::testing::shown()[0].owner, QStringLiteral("frmMsgBox"))
+        << "the refusal shows in front of the progress window, not behind it";
     EXPECT_EQ(scheduler->jobIds("qcustom"), before);
     EXPECT_EQ(scheduler->operationCount("CUPS-Add-Modify-Printer"), writes) << "the printer was not touched";
     EXPECT_EQ(defaults().media, kSaved);
@@ -349,6 +351,15 @@ INSTANTIATE_TEST_SUITE_P(
                         payments.voidInvoice({QStringLiteral("002"), 3, QStringLiteral("1002"), QDate(2003, 3, 5)});
                     },
                     "002 厂002：发票 1002 已经作废"},
+        RefusedCase{"every document's invoice paid since",
+                    [](CollectionPrint*) {
+                        invoicePayment::Writer payments(2003);
+                        payments.record({QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)},
+                                        {1, QDate(2003, 3, 6)});
+                        payments.record({QStringLiteral("002"), 3, QStringLiteral("1002"), QDate(2003, 3, 5)},
+                                        {1, QDate(2003, 3, 6)});
+                    },
+                    "002 厂002：发票 1002 已经到账"},
         RefusedCase{"a document whose enterprise has no ledger",
                     [](CollectionPrint* t) { fixtures::exec(t->ledgerFile(), QStringLiteral("drop table ZNJ002")); },
                     "ZNJ002"}));

@@ -120,7 +120,7 @@ TEST_F(InvoicePaymentTest, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
             Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
             ADD_FAILURE() << "written while another program held the ledger file";
         } catch (const invoicePayment::Error& e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("文件正在使用：") + ledgerFile() + u'（'))
+            EXPECT_TRUE(e.description().contains(QStringLiteral("文件正在使用：") + ledgerFile() + u'\n'))
                 << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QStringLiteral("301"))) << e.description().toStdString();
         }

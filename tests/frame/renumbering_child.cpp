@@ -16,6 +16,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    fixtures::awaitStart();
     if (argc < 2)
         return 2;
     const char* what = argv[1];

@@ -281,7 +281,7 @@ TEST_F(Generation, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
             generate({QStringLiteral("1001")});
             ADD_FAILURE() << "generated while another program held the ledger file";
         } catch (const invoicing::GenerationError& e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("文件正在使用：") + ledgerFile + u'（'))
+            EXPECT_TRUE(e.description().contains(QStringLiteral("文件正在使用：") + ledgerFile + u'\n'))
                 << e.description().toStdString();
             EXPECT_FALSE(e.description().contains(QStringLiteral("清除"))) << e.description().toStdString();
         }

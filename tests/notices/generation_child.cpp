@@ -1,10 +1,17 @@
 // A generation run in a process of its own, for the tests that kill it in the middle of its writes (see
 // tests/fixtures/kill_point_vfs.h): the program folder comes from QELV_HOME, the late-fee switch is on,
 // every enterprise listed is taken. It says "done <documents>" once the run is committed, "error <text>"
-// when it stops.
+// when it stops, and before "done" each enterprise the run left out, on a line "gone <text>". Started
+// beside another copy, it waits at the start gate first (see awaitStart).
 //   generation_child <invoices|notices> <work month> <invoice date> <operator> <grace days> <daily rate>
-//                    <enterprise number>...
+//                    <enterprise number>...|listed
+// With "listed" the run takes the month's enterprises as its window lists them when it opens.
+#include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "qelv/domain/billing_columns.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/month_enterprises.h"
+#include "qelv/invoicing/due_enterprises.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/fixtures/kill_point_vfs.h"
@@ -16,6 +23,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    fixtures::awaitStart();
     if (argc < 8)
         return 2;
     const QString kind = QString::fromLocal8Bit(argv[1]);
@@ -29,13 +37,33 @@ int main(int argc, char** argv)
     for (int i = 7; i < argc; ++i)
         numbers << QString::fromLocal8Bit(argv[i]);
     try {
+        if (numbers == QStringList{QStringLiteral("listed")}) {
+            numbers.clear();
+            db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
+            db::Connection billing(db::DataFile{dataFiles::billing(state.workMonth.year())});
+            if (kind == QStringLiteral("invoices")) {
+                for (const invoicing::DueEnterprise& d :
+                     invoicing::dueEnterprises(enterprises, billing, state.workMonth.month()))
+                    numbers << d.number;
+            } else {
+                const monthEnterprises::Query billed{
+                    .billingCondition = db::quoteIdentifier(billingColumns::Month(state.workMonth.month()).billed()) +
+                        QStringLiteral("=1")};
+                for (const monthEnterprises::Enterprise& e :
+                     monthEnterprises::list(enterprises, billing, billed, monthEnterprises::Order::Billing))
+                    numbers << e.number;
+            }
+        }
         int documents = 0;
+        QStringList gone;
         if (kind == QStringLiteral("invoices")) {
             QList<invoicing::ListedEnterprise> list;
             for (const QString& n : numbers)
                 list << invoicing::ListedEnterprise{n, false};
             auto files = invoicing::RunFiles::open(state.workMonth);
-            documents = invoicing::InvoiceGenerator(*files, state).run(list, false).invoices;
+            const invoicing::RunResult result = invoicing::InvoiceGenerator(*files, state).run(list, false);
+            documents = result.invoices;
+            gone = result.gone;
         } else if (kind == QStringLiteral("notices")) {
             QList<notices::ListedEnterprise> list;
             for (const QString& n : numbers)
@@ -47,10 +75,14 @@ int main(int argc, char** argv)
             notices::NoticeGenerator generator(*files, state, texts, {}, [](const QString& e) {
                 std::cout << "error " << e.toStdString() << std::endl;
             });
-            documents = generator.run(list, false).notices;
+            const notices::RunResult result = generator.run(list, false);
+            documents = result.notices;
+            gone = result.gone;
         } else {
             return 2;
         }
+        for (const QString& g : gone)
+            std::cout << "gone " << g.toStdString() << std::endl;
         std::cout << "done " << documents << std::endl;
     } catch (const std::exception& e) {
         std::cout << "error " << platform::describe(e).toStdString() << std::endl;

@@ -173,7 +173,9 @@ TEST_F(AttachTest, AFileAnotherProgramHoldsIsWaitedForAndNamed)
         {
             fixtures::HeldFile holder(held, QString::fromLatin1(c.begin));
             const QString message = dbError(work);
-            EXPECT_TRUE(message.startsWith(QStringLiteral("文件正在使用：") + held + u'（')) << message.toStdString();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("文件正在使用：") + held + u'\n')) << message.toStdString();
+            // In the operator's words alone: SQLite's English says nothing one can act on.
+            EXPECT_FALSE(message.contains(QStringLiteral("locked"))) << message.toStdString();
             EXPECT_EQ(holder.waits(), QStringList{held});
         }
         EXPECT_EQ(both(), QStringLiteral("001|001"));

@@ -301,3 +301,52 @@ TEST_F(OtherProcessTest, ATransientFileOfWhichNothingIsKnownIsKeptWithoutAName)
 }
 
 } // namespace
+
+namespace {
+
+QString workRefusal(const QString& path, const QString& description)
+{
+    try {
+        const files::WorkLock work(path, description);
+    } catch (const files::WorkBusy& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+} // namespace
+
+// A work another process holds is waited for, announced, and then refused naming that process's work;
+// the file's own marks of use do not stand in its way, and once the other process lets go, it is taken.
+TEST_F(OtherProcessTest, AWorkAnotherProcessHoldsIsWaitedForThenRefusedNamingIt)
+{
+    fixtures::DbPeer peer;
+    ASSERT_EQ(peer.call({QStringLiteral("open"), path}), ok); // a reader of the file takes no work
+    EXPECT_EQ(workRefusal(path, QStringLiteral("生成委托单")), QString());
+
+    ASSERT_EQ(peer.call({QStringLiteral("work"), path, QStringLiteral("生成 2003年05月的发票（操作员 张三）")}), ok);
+    QStringList waits;
+    files::setWaitNotice([&waits](const QString& waited) { waits << waited; });
+    EXPECT_EQ(workRefusal(path, QStringLiteral("生成 2003年05月的发票（操作员 李四）")),
+              QStringLiteral("另一个程序正在生成 2003年05月的发票（操作员 张三），请等它完成后再试。"));
+    files::setWaitNotice(nullptr);
+    EXPECT_EQ(waits, QStringList{files::resolve(path)});
+    // The process's own nested uses are its own.
+    {
+        ASSERT_EQ(peer.call({QStringLiteral("endwork")}), ok);
+        const files::WorkLock outer(path, QStringLiteral("外"));
+        const files::WorkLock inner(path, QStringLiteral("内"));
+        EXPECT_EQ(peer.call({QStringLiteral("work"), path, QStringLiteral("另一个")}).left(5), QStringLiteral("error"));
+    }
+    EXPECT_EQ(peer.call({QStringLiteral("work"), path, QStringLiteral("另一个")}), ok);
+}
+
+// A work let go of while it is waited for is taken then: the second copy waits for the first.
+TEST_F(OtherProcessTest, AWorkLetGoOfWhileItIsWaitedForIsTaken)
+{
+    fixtures::DbPeer peer;
+    ASSERT_EQ(peer.call({QStringLiteral("work"), path, QStringLiteral("生成委托单")}), ok);
+    files::setWaitNotice([&peer](const QString&) { peer.call({QStringLiteral("endwork")}); });
+    EXPECT_EQ(workRefusal(path, QStringLiteral("生成委托单")), QString());
+    files::setWaitNotice(nullptr);
+}

@@ -1,0 +1,250 @@
+// Two copies of the program on one program folder, each started together with the other at offsets
+// drawn from a seeded generator (the seed is printed; QELV_KILL_SEED draws them again): the files end
+// as one copy's work after the other's would leave them, and a copy whose work did not happen says why.
+//   - Two generations of one month (invoices, notices): one run in the print file, never both.
+//   - A renumbering beside a generation whose list is read as its window reads it: the enterprise is
+//     in the run, under either number, or the run names it.
+//   - A payment beside a notice run: both complete, one waiting for the other, instead of both giving
+//     up, each holding a file the other needs next.
+#include "tests/fixtures/kill_points.h"
+#include "tests/fixtures/sqlite_probe.h"
+#include "tests/notices/notice_fixture.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+constexpr int trials = 16;
+// Offsets of either copy's start, 0 to 50 ms.
+constexpr int maxOffsetMs = 50;
+
+struct Kind {
+    const char* argument; // the child's
+    QString (*printFile)(const QDate&);
+    QStringList tables; // the print tables, each as it is read in order
+};
+
+const Kind invoices{
+    "invoices",
+    dataFiles::monthInvoices,
+    {QStringLiteral("select * from MX order by ID"), QStringLiteral("select * from KPDW order by DanWeiBianHao")}};
+const Kind noticeRun{"notices",
+                     dataFiles::monthNotices,
+                     {QStringLiteral("select * from MX order by ID"),
+                      QStringLiteral("select * from tzdw order by DanWeiBianHao"),
+                      QStringLiteral("select * from WuRanWuMingXi order by rowid")}};
+
+const QStringList enterprises{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
+
+class TwoCopies : public fixtures::NoticeMonth {
+protected:
+    void SetUp() override
+    {
+        NoticeMonth::SetUp();
+        // 1001 and 1002 owe an invoice of April and paid one of March late: each run charges both.
+        // 1003's March invoice is unpaid, for a payment beside a run.
+        for (const QString& n : enterprises) {
+            enterprise(n, QStringLiteral("厂") + n);
+            assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
+            assign(n, QStringLiteral("W2"), QStringLiteral("乙"), 1, 1, QStringLiteral("废气"), "35.5", "12");
+            if (n == QStringLiteral("1003"))
+                continue;
+            ledgerRow(n, QDate(2003, 4, 1), "1000");
+            ledgerRow(n, QDate(2003, 3, 1), "2000", QDate(2003, 4, 20));
+        }
+        billing->execute(QStringLiteral("update KPKZK set M3 = 1, M3P = '77', M3M = 500, M3DATE = '2003-03-01', "
+                                        "M3MD = 0 where DanWeiBianHao = '1003'"));
+        ledgers->execute(QStringLiteral("insert into ZNJ1003 values ('2003-03-01', '77', 500, 500, 0, NULL, 0, 0)"));
+        // The children work on the files alone.
+        for (auto* c : {&dw, &month, &billing, &ledgers, &print, &layout, &notices})
+            c->reset();
+    }
+
+    fixtures::ChildRun generation(const Kind& kind, const char* user, const QStringList& list = enterprises) const
+    {
+        return {QStringLiteral(GENERATION_CHILD),
+                QStringList{QString::fromLatin1(kind.argument), QStringLiteral("2003-05-01"),
+                            QStringLiteral("2003-05-31"), QString::fromUtf8(user), QStringLiteral("10"),
+                            QStringLiteral("0.0005")} +
+                    list};
+    }
+    static QString alone(const fixtures::ChildRun& run)
+    {
+        return QString::fromUtf8(fixtures::runToEnd(run.program, run.arguments, run.environment).output.trimmed());
+    }
+    int offset() { return int(draws.draw(maxOffsetMs * 1000 + 1) - 1); }
+    std::string trace(int trial, int a, int b) const
+    {
+        return QStringLiteral("trial %1, offsets %2 and %3 µs, seed %4")
+            .arg(trial)
+            .arg(a)
+            .arg(b)
+            .arg(draws.seed())
+            .toStdString();
+    }
+
+    QString printFile(const Kind& kind) const { return folder->data(kind.printFile(QDate(2003, 5, 1))); }
+    // What the print file, the ledgers and the billing rows hold, one line a table.
+    QStringList content(const Kind& kind) const
+    {
+        QStringList out;
+        for (const QString& sql : kind.tables)
+            out << sql + QStringLiteral(": ") + fixtures::probeRows(printFile(kind), sql).join(QStringLiteral(" ; "));
+        out << QStringLiteral("listed: ") +
+                fixtures::probeRows(printFile(kind), QStringLiteral("select * from YiShouZNJ order by rowid"))
+                    .join(QStringLiteral(" ; "));
+        for (const QString& n : enterprises)
+            out << QStringLiteral("ZNJ%1: ").arg(n) +
+                    fixtures::probeRows(folder->data(QString::fromLatin1(dataFiles::lateFeeLedgers)),
+                                        QStringLiteral("select * from ZNJ%1 order by rowid").arg(n))
+                        .join(QStringLiteral(" ; "));
+        out << QStringLiteral("KPKZK: ") +
+                fixtures::probeRows(folder->data(dataFiles::billing(2003)),
+                                    QStringLiteral("select * from KPKZK order by DanWeiBianHao"))
+                    .join(QStringLiteral(" ; "));
+        return out;
+    }
+    // The enterprises with lines in the print file.
+    QStringList inRun(const Kind& kind) const
+    {
+        return fixtures::probeRows(printFile(kind), QStringLiteral("select distinct DanWeiBianHao from MX order by 1"));
+    }
+
+    void twoGenerations(const Kind& kind)
+    {
+        const fixtures::FolderCopy atStart(folder->data());
+        // One after the other, either way round.
+        ASSERT_EQ(alone(generation(kind, "张三")), QStringLiteral("done 3"));
+        ASSERT_EQ(alone(generation(kind, "王五")), QStringLiteral("done 3"));
+        const QStringList afterWang = content(kind);
+        atStart.restore();
+        ASSERT_EQ(alone(generation(kind, "王五")), QStringLiteral("done 3"));
+        ASSERT_EQ(alone(generation(kind, "张三")), QStringLiteral("done 3"));
+        const QStringList afterZhang = content(kind);
+        ASSERT_NE(afterWang, afterZhang);
+
+        QMap<QString, int> outcomes;
+        for (int trial = 0; trial < trials; ++trial) {
+            atStart.restore();
+            const int a = offset(), b = offset();
+            SCOPED_TRACE(trace(trial, a, b));
+            const auto [zhang, wang] = fixtures::runTogether(generation(kind, "张三"), a, generation(kind, "王五"), b);
+            const QString zhangSaid = QString::fromUtf8(zhang.output.trimmed());
+            const QString wangSaid = QString::fromUtf8(wang.output.trimmed());
+
+            const QStringList now = content(kind);
+            EXPECT_TRUE(now == afterWang || now == afterZhang) << "not one run after the other:\n"
+                                                               << now.join(QLatin1Char('\n')).toStdString();
+            // Each copy generated or said why not: the other copy's run of the month, by name.
+            for (const QString& said : {zhangSaid, wangSaid})
+                EXPECT_TRUE(said == QStringLiteral("done 3") ||
+                            (said.startsWith(QStringLiteral("error ")) &&
+                             said.contains(QStringLiteral("另一个程序正在生成 2003年05月的"))))
+                    << said.toStdString();
+            if (zhangSaid != QStringLiteral("done 3")) {
+                EXPECT_EQ(now, afterWang);
+            }
+            if (wangSaid != QStringLiteral("done 3")) {
+                EXPECT_EQ(now, afterZhang);
+            }
+            ++outcomes[zhangSaid == QStringLiteral("done 3") && wangSaid == QStringLiteral("done 3")
+                           ? QStringLiteral("both ran, one after the other")
+                           : QStringLiteral("one ran, the other was refused")];
+        }
+        for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
+            std::cout << o.value() << " of " << trials << " trials: " << o.key().toStdString() << std::endl;
+    }
+
+    void renumberingBesideGeneration(const Kind& kind)
+    {
+        const fixtures::FolderCopy atStart(folder->data());
+        const fixtures::ChildRun renumbering{
+            QStringLiteral(RENUMBERING_CHILD),
+            {QStringLiteral("renumber"), QStringLiteral("1002"), QStringLiteral("2002")}};
+        QMap<QString, int> outcomes;
+        for (int trial = 0; trial < trials; ++trial) {
+            atStart.restore();
+            const int a = offset(), b = offset();
+            SCOPED_TRACE(trace(trial, a, b));
+            const auto [run, renumbered] =
+                fixtures::runTogether(generation(kind, "张三", {QStringLiteral("listed")}), a, renumbering, b);
+            const QString runSaid = QString::fromUtf8(run.output.trimmed());
+            EXPECT_TRUE(renumbered.output.trimmed().endsWith("done")) << renumbered.output.toStdString();
+
+            const QStringList taken = inRun(kind);
+            const bool inTheRun = taken.contains(QStringLiteral("1002")) || taken.contains(QStringLiteral("2002"));
+            const bool named = runSaid.contains(QStringLiteral("gone 1002")) ||
+                (runSaid.startsWith(QStringLiteral("error ")) && !runSaid.contains(QStringLiteral("database")));
+            EXPECT_TRUE(inTheRun || named)
+                << "the renumbered enterprise is neither in the run nor named:\n"
+                << runSaid.toStdString() << "\nin the run: " << taken.join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(taken.contains(QStringLiteral("1001")) || runSaid.startsWith(QStringLiteral("error ")))
+                << runSaid.toStdString();
+            ++outcomes[inTheRun                                      ? QStringLiteral("in the run")
+                           : runSaid.contains(QStringLiteral("gone 1002")) ? QStringLiteral("named as left out")
+                                                                           : QStringLiteral("named in: ") + runSaid];
+        }
+        for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
+            std::cout << o.value() << " of " << trials << " trials: the enterprise " << o.key().toStdString()
+                      << std::endl;
+    }
+
+    fixtures::KillDraws draws;
+};
+
+TEST_F(TwoCopies, TwoInvoiceGenerationsOfOneMonthLeaveOneRun)
+{
+    twoGenerations(invoices);
+}
+
+TEST_F(TwoCopies, TwoNoticeGenerationsOfOneMonthLeaveOneRun)
+{
+    twoGenerations(noticeRun);
+}
+
+TEST_F(TwoCopies, AnEnterpriseRenumberedBesideAnInvoiceRunIsInTheRunOrNamed)
+{
+    renumberingBesideGeneration(invoices);
+}
+
+TEST_F(TwoCopies, AnEnterpriseRenumberedBesideANoticeRunIsInTheRunOrNamed)
+{
+    renumberingBesideGeneration(noticeRun);
+}
+
+TEST_F(TwoCopies, APaymentBesideANoticeRunWaitsForItInsteadOfBothGivingUp)
+{
+    const fixtures::FolderCopy atStart(folder->data());
+    const fixtures::ChildRun payment{QStringLiteral(COLLECTION_CHILD),
+                                     {QStringLiteral("pay"), QStringLiteral("1003"), QStringLiteral("77"),
+                                      QStringLiteral("2003-03-01"), QStringLiteral("2003-04-25")}};
+    // One after the other, either way round.
+    ASSERT_EQ(alone(payment), QStringLiteral("done"));
+    ASSERT_EQ(alone(generation(noticeRun, "张三")), QStringLiteral("done 3"));
+    const QStringList paidFirst = content(noticeRun);
+    atStart.restore();
+    ASSERT_EQ(alone(generation(noticeRun, "张三")), QStringLiteral("done 3"));
+    ASSERT_EQ(alone(payment), QStringLiteral("done"));
+    const QStringList paidAfter = content(noticeRun);
+    ASSERT_NE(paidFirst, paidAfter);
+
+    QMap<QString, int> outcomes;
+    for (int trial = 0; trial < trials; ++trial) {
+        atStart.restore();
+        const int a = offset(), b = offset();
+        SCOPED_TRACE(trace(trial, a, b));
+        const auto [run, paid] = fixtures::runTogether(generation(noticeRun, "张三"), a, payment, b);
+        EXPECT_EQ(run.output.trimmed(), QByteArray("done 3"));
+        EXPECT_EQ(paid.output.trimmed(), QByteArray("done"));
+        const QStringList now = content(noticeRun);
+        EXPECT_TRUE(now == paidFirst || now == paidAfter) << "not one after the other:\n"
+                                                          << now.join(QLatin1Char('\n')).toStdString();
+        ++outcomes[now == paidFirst ? QStringLiteral("paid first") : QStringLiteral("paid after the run")];
+    }
+    for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
+        std::cout << o.value() << " of " << trials << " trials: " << o.key().toStdString() << std::endl;
+}
+
+} // namespace
