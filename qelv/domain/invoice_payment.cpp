@@ -239,10 +239,10 @@ int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
             // The invoice as the billing row records it, which is what its print recorded.
             lateFeeMarks::RecordedInvoice recorded;
             {
-                auto row = billing_.openRecordset(QStringLiteral("SELECT %1, %2, %3, %4 FROM KPKZK WHERE %5")
-                                                      .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(),
-                                                           c.lateFee(), where),
-                                                  params, db::LockType::ForwardOnly);
+                auto row = billing_.openRecordset(
+                    QStringLiteral("SELECT %1, %2, %3, %4 FROM KPKZK WHERE %5")
+                        .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(), c.lateFee(), where),
+                    params, db::LockType::ForwardOnly);
                 if (!row->isEOF())
                     recorded = lateFeeMarks::RecordedInvoice::fromValues(row->value(0), row->value(1), row->value(2),
                                                                          row->value(3));

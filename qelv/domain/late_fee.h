@@ -12,13 +12,13 @@
 #include <QList>
 #include <QString>
 #include <QTime>
-#include <compare>
 #include <optional>
 
 namespace lateFee {
 
 // A date of a ledger row as the ledger keeps it: a day, or a day with a time of day; or none (Null).
-// Dates order as the ledger orders them: by day, a day alone before the same day with a time.
+// The ledger puts a day with a time after the same day alone, which decides whether such a row on the
+// cut-off day is overdue.
 class LedgerDate {
 public:
     LedgerDate() = default;

@@ -58,15 +58,6 @@ lateFee::LedgerDate dateOf(const QVariant& v, const QString& table)
     throw convert::Error(QStringLiteral("滞纳金表 %1 中的日期“%2”不是日期。").arg(table, v.toString()));
 }
 
-std::optional<convert::Currency> amountOf(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    if (v.userType() == qMetaTypeId<convert::Currency>())
-        return v.value<convert::Currency>();
-    return convert::toCurrency(convert::toDouble(v));
-}
-
 // A flag as the rule compares it: Null, or anything but a whole number, is neither 0 nor 1.
 std::optional<int> flagOf(const QVariant& v)
 {
@@ -98,8 +89,8 @@ QList<lateFee::LedgerRow> readRows(db::Connection& ledgers, const QString& table
     do {
         if (ids)
             *ids << all.value(0).toLongLong();
-        out << lateFee::LedgerRow{all.value(number).toString(), dateOf(all.value(invoiced), table),
-                                  amountOf(all.value(fee)),     flagOf(all.value(paid)),
+        out << lateFee::LedgerRow{all.value(number).toString(),     dateOf(all.value(invoiced), table),
+                                  storedAmount(all.value(fee)),     flagOf(all.value(paid)),
                                   dateOf(all.value(paidOn), table), flagOf(all.value(document)),
                                   flagOf(all.value(charged))};
     } while (all.next());
@@ -107,6 +98,15 @@ QList<lateFee::LedgerRow> readRows(db::Connection& ledgers, const QString& table
 }
 
 } // namespace
+
+std::optional<convert::Currency> storedAmount(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.userType() == qMetaTypeId<convert::Currency>())
+        return v.value<convert::Currency>();
+    return convert::toCurrency(convert::toDouble(v));
+}
 
 QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table)
 {
@@ -137,9 +137,9 @@ int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRo
 {
     int changed = 0;
     for (const InvoiceRow& row : rows)
-        changed += ledgers.execute(QStringLiteral("Update %1 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND %2")
-                                       .arg(table, invoiceRowCondition()),
-                                   invoiceRowParams(row.number, row.date));
+        changed += ledgers.execute(
+            QStringLiteral("Update %1 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND %2").arg(table, invoiceRowCondition()),
+            invoiceRowParams(row.number, row.date));
     return changed;
 }
 

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -47,6 +48,10 @@ struct InvoiceRow {
 // db::Error (a missing ledger, an unreadable file) and convert::Error (a fee amount or a date that is
 // none).
 QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table);
+
+// A stored amount as the ledger and the lists keep it: Null is none, currency as it is, a number
+// converted. Throws convert::Error for a text that is no number.
+std::optional<convert::Currency> storedAmount(const QVariant& value);
 
 // The late fee the enterprise's new document carries, by lateFee::compute over the rows of its ledger
 // (found on `ledgers` by its name, the late-fee file being attached there for a run), with the late

@@ -37,15 +37,6 @@ QList<db::ColumnDef> listColumns()
     };
 }
 
-std::optional<convert::Currency> amountOf(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    if (v.userType() == qMetaTypeId<convert::Currency>())
-        return v.value<convert::Currency>();
-    return convert::toCurrency(convert::toDouble(v));
-}
-
 QVariant stored(const std::optional<convert::Currency>& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
@@ -62,7 +53,7 @@ RecordedInvoice RecordedInvoice::fromValues(const QVariant& number, const QVaria
                                             const QVariant& lateFee)
 {
     return {number.isNull() ? QString() : number.toString().trimmed(), date.isNull() ? QDate() : date.toDate(),
-            amountOf(amount), amountOf(lateFee)};
+            lateFeeLedger::storedAmount(amount), lateFeeLedger::storedAmount(lateFee)};
 }
 
 bool printed(const InvoiceRun& run, const RecordedInvoice& now)
@@ -106,8 +97,8 @@ QList<Entry> entries(db::Connection& print, const QString& schema)
                                                                rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
                                                                rows->value(QStringLiteral("YuanFaPiaoJinE")),
                                                                rows->value(QStringLiteral("YuanZNJ"))),
-                                   amountOf(rows->value(QStringLiteral("FaPiaoJinE"))),
-                                   amountOf(rows->value(QStringLiteral("ZNJ")))};
+                                   lateFeeLedger::storedAmount(rows->value(QStringLiteral("FaPiaoJinE"))),
+                                   lateFeeLedger::storedAmount(rows->value(QStringLiteral("ZNJ")))};
         // Rows kept from a printed invoice and the rows of a later run's invoice stay apart.
         if (out.isEmpty() || out.last().marked.enterprise != m.enterprise || out.last().marked.invoice != m.invoice)
             out << Entry{m, {}};
@@ -142,8 +133,8 @@ int forget(db::Connection& print, const QString& number, const QString& schema)
 {
     if (!print.tableExists(listTable, false, schema))
         return 0;
-    return print.execute(
-        QStringLiteral("Delete from %1 Where DanWeiBianHao = ?").arg(db::qualified(schema, listTable)), {number});
+    return print.execute(QStringLiteral("Delete from %1 Where DanWeiBianHao = ?").arg(db::qualified(schema, listTable)),
+                         {number});
 }
 
 int setBackVoided(db::Connection& conn, const QString& schema, const QString& ledgerTable, const QString& enterprise,

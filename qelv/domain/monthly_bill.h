@@ -59,10 +59,10 @@ public:
     // Throws db::Error when the assignments, the register or the billing file cannot be read.
     Reader(generationRun::RunFiles& files, generationRun::RunState state, dischargeRecords::Cache* records = nullptr);
 
-    // The enterprise's bill (compose() over what its records hold). Its late fee marks the late payments it charges in the ledgers, on the
-    // run's print file's connection, within whatever transaction the run holds there. Throws db::Error
-    // (a missing discharge-data table or ledger) and convert::Error (a separate item without a charge, an
-    // amount beyond the limits of its conversion).
+    // The enterprise's bill: compose() over what its records hold. Its late fee marks the late payments
+    // it charges in the ledgers, on the run's print file's connection, within whatever transaction the
+    // run holds there. Throws db::Error (a missing discharge-data table or ledger) and convert::Error (a
+    // separate item without a charge, an amount beyond the limits of its conversion).
     Bill read(const QString& enterprise);
 
 private:

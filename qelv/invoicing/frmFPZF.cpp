@@ -113,9 +113,10 @@ void frmFPZF::Command3_Click()
     found_->reread();
     QString said = QStringLiteral("发票已经作废！");
     if (setBack > 0)
-        said += QStringLiteral("\n这张发票计收的 %1 笔逾期到账滞纳金已经退回，单位 %2 下次生成发票或通知单时会重新计收。")
-                    .arg(setBack)
-                    .arg(enterprise);
+        said +=
+            QStringLiteral("\n这张发票计收的 %1 笔逾期到账滞纳金已经退回，单位 %2 下次生成发票或通知单时会重新计收。")
+                .arg(setBack)
+                .arg(enterprise);
     ui::inform(said, this);
     close();
 }

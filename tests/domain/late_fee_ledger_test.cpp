@@ -97,17 +97,20 @@ TEST_F(LateFeeLedgerFile, RowsReadByNameWhateverTheirOrder)
         " \"FaPiaoBianHao\" TEXT(50) COLLATE NOCASE, \"kaipiaoriqi\" DATETIME)"));
     conn->execute(QStringLiteral("INSERT INTO ZNJ1001 (kaipiaoriqi, FaPiaoBianHao, ShouFeiJinE, DaoZhangQingKuang, "
                                  "DAOZHANGRIQI, PiaoJuLeiXing, znjyishou) VALUES (?,?,?,?,?,?,?)"),
-                  {QDate(2003, 3, 20), QStringLiteral("7"), QVariant::fromValue(convert::Currency::fromText(QStringLiteral("500.5"))), 1,
+                  {QDate(2003, 3, 20), QStringLiteral("7"),
+                   QVariant::fromValue(convert::Currency::fromText(QStringLiteral("500.5"))), 1,
                    QDateTime(QDate(2003, 4, 25), QTime(9, 30)), 0, 1});
     conn->execute(QStringLiteral("INSERT INTO ZNJ1001 (kaipiaoriqi, FaPiaoBianHao) VALUES (?, ?)"),
                   {QDate(2003, 4, 20), QStringLiteral("8")});
     const QList<lateFee::LedgerRow> rows = lateFeeLedger::rows(*conn, QStringLiteral("ZNJ1001"));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (lateFee::LedgerRow{QStringLiteral("7"), QDate(2003, 3, 20),
-                                           convert::Currency::fromText(QStringLiteral("500.5")), 1,
-                                           QDateTime(QDate(2003, 4, 25), QTime(9, 30)), 0, 1}));
-    EXPECT_EQ(rows[1], (lateFee::LedgerRow{QStringLiteral("8"), QDate(2003, 4, 20), std::nullopt, std::nullopt,
-                                           lateFee::LedgerDate(), std::nullopt, std::nullopt}));
+    EXPECT_EQ(rows[0],
+              (lateFee::LedgerRow{QStringLiteral("7"), QDate(2003, 3, 20),
+                                  convert::Currency::fromText(QStringLiteral("500.5")), 1,
+                                  QDateTime(QDate(2003, 4, 25), QTime(9, 30)), 0, 1}));
+    EXPECT_EQ(rows[1],
+              (lateFee::LedgerRow{QStringLiteral("8"), QDate(2003, 4, 20), std::nullopt, std::nullopt,
+                                  lateFee::LedgerDate(), std::nullopt, std::nullopt}));
 }
 
 TEST_F(LateFeeLedgerFile, SwitchedOffTheLedgerIsNotEvenRead)

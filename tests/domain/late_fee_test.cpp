@@ -83,13 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         // counts.
         RuleCase{"WorkedExample", workedExample, "2003-06-20", 10, 0.002f, "101.6", {2}},
         // C charged already: only the unpaid part, the same as before.
-        RuleCase{"WorkedExampleChargedBefore",
-                 {workedExample[0], workedExample[1], {"2003-03-20", "500.00", 1, "2003-04-25", 0, 1}, workedExample[3]},
-                 "2003-06-20",
-                 10,
-                 0.002f,
-                 "75.6",
-                 {}},
+        RuleCase{
+            "WorkedExampleChargedBefore",
+            {workedExample[0], workedExample[1], {"2003-03-20", "500.00", 1, "2003-04-25", 0, 1}, workedExample[3]},
+            "2003-06-20",
+            10,
+            0.002f,
+            "75.6",
+            {}},
         RuleCase{"SwitchedOff", workedExample, "2003-06-20", 10, 0.002f, "0", {}, false},
         // Without an overdue unpaid row nothing is charged, and the paid-late row waits.
         RuleCase{"NoOverdueUnpaidRow",
@@ -254,8 +255,7 @@ TEST(LateFeeRuleRows, AnOverdueRowWithoutFeeAmountIsAnErrorAPaidOneOnTimeIsNot)
 
     rows = ledger({{"2003-04-20", "1000.00"}, {"2003-03-20", "500.00", 1, "2003-03-25"}});
     rows[1].fee.reset();
-    EXPECT_EQ(lateFee::compute(rows, QDate(2003, 6, 20), terms(10, 0.002f)).fee.toPlainString(),
-              QStringLiteral("102"));
+    EXPECT_EQ(lateFee::compute(rows, QDate(2003, 6, 20), terms(10, 0.002f)).fee.toPlainString(), QStringLiteral("102"));
 }
 
 // A date with a time of day counts its fraction of a day, as the ledger's own date arithmetic does.

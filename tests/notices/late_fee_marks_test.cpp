@@ -2,6 +2,7 @@
 // afterwards: a renumbering of the enterprise before the month is generated again, and the voiding of
 // the invoice that charged them. Each late payment is charged on exactly one document that stands.
 #include "platform/error/error.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/assessment/discharge_tables.h"
@@ -9,7 +10,6 @@
 #include "qelv/domain/late_fee_marks.h"
 #include "qelv/frame/enterprise_renumbering.h"
 #include "qelv/invoicing/frmFPZF.h"
-#include "platform/ui/data_grid.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_run.h"
 #include "tests/notices/notice_fixture.h"
@@ -73,17 +73,6 @@ protected:
         const QString table = discharge::tableName({newNumber, QStringLiteral("W1"), QStringLiteral("1")});
         discharge::createTable(*month, table, {QStringLiteral("v1")});
         month->execute(QStringLiteral("update %1 set 收费金额 = 100").arg(db::quoteIdentifier(table)));
-    }
-
-    // Printed as the print run records the numbers first to last.
-    void recordPrint(std::int64_t first, std::int64_t last)
-    {
-        const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
-        const invoicing::InvoicePrint plan =
-            invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()), layout, first, last);
-        invoicing::InvoiceRecords records(plan);
-        records.write();
-        records.commit();
     }
 
     // The enterprises a print file lists late payments for, once each in the order listed.
@@ -155,8 +144,8 @@ TEST_F(LateFeeMarks, ARenumberingThatCannotChangeAListChangesNothing)
     }
     EXPECT_EQ(dw->scalar(QStringLiteral("select count(*) from dw where DanWeiBianHao = ?"), {oldNumber}).toInt(), 1);
     EXPECT_TRUE(lateFeeLedger::exists(*ledgers, oldNumber));
-    EXPECT_EQ(billing->scalar(QStringLiteral("select count(*) from KPKZK where DanWeiBianHao = ?"), {oldNumber}).toInt(),
-              1);
+    EXPECT_EQ(
+        billing->scalar(QStringLiteral("select count(*) from KPKZK where DanWeiBianHao = ?"), {oldNumber}).toInt(), 1);
     EXPECT_EQ(listedEnterprises(*print), QStringList{oldNumber});
 }
 
