@@ -391,7 +391,7 @@ void completeUnfinished(db::Connection& enterprises)
         } catch (const std::exception& e) {
             const QString done = change.kind == removal ? QStringLiteral("单位污染物和滞纳金表")
                                                         : QStringLiteral("单位目录、单位污染物和滞纳金表");
-            throw Unfinished(QStringLiteral("%1已在%2中完成，开票控制表或打印文件还没有全部改完：%3\n"
+            throw Unfinished(QStringLiteral("%1已在%2中完成，开票控制表还没有全部改完：%3\n"
                                             "下次启动程序或打开“修改单位编号”窗口时会自动改完。")
                                  .arg(describeChange(change), done, platform::describe(e)));
         }
