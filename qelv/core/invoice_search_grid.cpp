@@ -55,6 +55,20 @@ bool FoundGrid::find()
     }
 }
 
+void FoundGrid::reread()
+{
+    if (!rows_)
+        return;
+    try {
+        const int current = model_->currentRow();
+        rows_->requery();
+        if (current >= 0 && current < rows_->recordCount())
+            model_->moveToRow(current);
+    } catch (const std::exception& e) {
+        ui::showError(e, window_);
+    }
+}
+
 QVariant FoundGrid::cell(int row, Column column) const
 {
     return rows_->valueAt(row, model_->fieldOf(column));

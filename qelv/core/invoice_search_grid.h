@@ -43,6 +43,10 @@ public:
     // is said and an error shown over the window, and the rows shown stay. True when rows were shown.
     bool find();
 
+    // Reads the rows shown again, as the file now holds them (a row just voided shows voided), and
+    // stands on the row that was current. An error is shown over the window and the rows stay.
+    void reread();
+
     // The rows shown; null before the first find.
     db::Recordset* rows() const { return rows_.get(); }
     int year() const { return year_; }

@@ -4,7 +4,6 @@
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/fee_items.h"
-#include "qelv/domain/late_fee.h"
 #include "qelv/domain/lookup_indexes.h"
 
 #include <limits>
@@ -13,8 +12,7 @@ namespace generationRun {
 
 RunState RunState::of(const Session& session)
 {
-    return {session.workMonth,  session.invoiceDate,       session.userName,
-            session.lateFee.on, session.lateFee.graceDays, session.lateFee.dailyRate};
+    return {session.workMonth, session.invoiceDate, session.userName, session.lateFee};
 }
 
 void RunFiles::openMonth(const QDate& workMonth, const QString& printFile)
@@ -122,8 +120,10 @@ QString periodText(const QVariant& remark, const QDate& workMonth)
 convert::Currency lateFee(db::Connection& print, const RunState& state, const QString& enterprise,
                           QList<lateFeeLedger::InvoiceRow>* marked)
 {
-    return feeItems::wholeFen(ComputeLateFee(print, enterprise, state.invoiceDate, state.graceDays, state.dailyRate,
-                                             state.lateFeeOn, marked));
+    lateFeeLedger::Charged charged = lateFeeLedger::charge(print, enterprise, state.invoiceDate, state.lateFee);
+    if (marked)
+        *marked += charged.rows;
+    return feeItems::wholeFen(charged.fee);
 }
 
 } // namespace generationRun

@@ -30,9 +30,7 @@ struct RunState {
     QDate workMonth;
     QDate invoiceDate;
     QString userName;
-    bool lateFeeOn = false;
-    std::int16_t graceDays = 0;
-    float dailyRate = 0;
+    LateFeeTerms lateFee;
 
     static RunState of(const Session& session);
 };
@@ -135,9 +133,10 @@ private:
 // when the row holds a remark (neither Null nor empty), else the operating month, "(2003年05月)".
 QString periodText(const QVariant& remark, const QDate& workMonth);
 
-// The late fee an enterprise's new document carries (ComputeLateFee with the run's state, on the
-// ledgers attached to the run's print file), taken at whole fen, halves to even, so that the document's
-// line, its total and its capitals agree. `marked` receives the late payments it marks as charged.
+// The late fee an enterprise's new document carries (lateFeeLedger::charge with the run's state, on
+// the ledgers attached to the run's print file), taken at whole fen, halves to even, so that the
+// document's line, its total and its capitals agree. `marked` receives the late payments it marks as
+// charged.
 convert::Currency lateFee(db::Connection& print, const RunState& state, const QString& enterprise,
                           QList<lateFeeLedger::InvoiceRow>* marked);
 

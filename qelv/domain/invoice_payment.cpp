@@ -6,6 +6,7 @@
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/late_fee_marks.h"
 #include "qelv/domain/lookup_indexes.h"
 
 #include <QStringList>
@@ -98,6 +99,7 @@ void checkLedgerRows(int changed, const QString& table)
 } // namespace
 
 Writer::Writer(int year)
+    : year_(year)
 {
     billing_.openPath(existingDataFile(dataFiles::billing(year)));
     lookupIndexes::ensure(billing_);
@@ -181,7 +183,47 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
     }
 }
 
-void Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
+namespace {
+
+const char* const printSchema = "fp";
+
+// The month's invoice print file attached to the writer's connection for one change, when the folder
+// has it: the late-fee marks it lists change with the billing row and the ledger, all or nothing.
+class AttachedPrintFile {
+public:
+    AttachedPrintFile(db::Connection& billing, const QDate& month)
+        : billing_(billing)
+    {
+        const QString path = files::dataFile(dataFiles::monthInvoices(month));
+        if (!files::exists(path))
+            return;
+        billing_.attachPath(files::resolve(path), QString::fromLatin1(printSchema));
+        attached_ = true;
+    }
+    ~AttachedPrintFile()
+    {
+        if (!attached_)
+            return;
+        try {
+            billing_.detach(QString::fromLatin1(printSchema));
+        } catch (...) {
+            // The writer's connection goes soon after; nothing stays attached beyond it.
+            platform::warnDropped("voiding: detaching the invoice print file");
+        }
+    }
+    AttachedPrintFile(const AttachedPrintFile&) = delete;
+    AttachedPrintFile& operator=(const AttachedPrintFile&) = delete;
+
+    bool attached() const { return attached_; }
+
+private:
+    db::Connection& billing_;
+    bool attached_ = false;
+};
+
+} // namespace
+
+int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
 {
     try {
         if (invoice.number.trimmed().isEmpty())
@@ -190,9 +232,21 @@ void Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
         attachLedgers();
         const int m = invoice.month;
         const billingColumns::Month c(m);
-        db::inTransaction(billing_, [&] {
+        const AttachedPrintFile print(billing_, QDate(year_, m, 1));
+        return db::inTransaction(billing_, [&] {
             QString where = listedCondition(m);
             QVariantList params = listedParams(invoice);
+            // The invoice as the billing row records it, which is what its print recorded.
+            lateFeeMarks::RecordedInvoice recorded;
+            {
+                auto row = billing_.openRecordset(
+                    QStringLiteral("SELECT %1, %2, %3, %4 FROM KPKZK WHERE %5")
+                        .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(), c.lateFee(), where),
+                    params, db::LockType::ForwardOnly);
+                if (!row->isEOF())
+                    recorded = lateFeeMarks::RecordedInvoice::fromValues(row->value(0), row->value(1), row->value(2),
+                                                                         row->value(3));
+            }
             if (listedPaid) {
                 where += QStringLiteral(" AND (ifnull(%1, 0) <> 0) = ?").arg(c.paid());
                 params << (*listedPaid ? 1 : 0);
@@ -217,6 +271,10 @@ void Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
                                      .arg(ledgerTable(invoice.enterprise), lateFeeLedger::invoiceRowCondition()),
                                  lateFeeLedger::invoiceRowParams(invoice.number, invoice.invoiceDate)),
                 lateFeeLedger::tableName(invoice.enterprise));
+            if (!print.attached())
+                return 0;
+            return lateFeeMarks::setBackVoided(billing_, QString::fromLatin1(printSchema),
+                                               ledgerTable(invoice.enterprise), invoice.enterprise, recorded);
         });
     } catch (const std::exception&) {
         rethrowFor(QStringLiteral("发票 %1（单位 %2）没有作废：").arg(invoice.number, invoice.enterprise));

@@ -93,10 +93,13 @@ public:
 
     // Voids the invoice in one transaction: its ledger row deleted, and in KPKZK its number emptied,
     // its amount and paid flag 0, its invoice and payment dates cleared; its capitals, late fee and the
-    // month's billing columns stay. Refused for an invoice without a number. With `listedPaid`, whether
-    // the list showed the invoice paid (the window asked accordingly), an invoice paid or unpaid since
-    // is Stale too: a payment the operator was not told of is never cleared. Throws as record() does.
-    void voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid = {});
+    // month's billing columns stay. The late payments whose late fee the invoice charged are set back
+    // in the ledger and no longer listed in its month's invoice print file (see lateFeeMarks), so the
+    // enterprise's next invoice or notice charges them; returns how many. Refused for an invoice
+    // without a number. With `listedPaid`, whether the list showed the invoice paid (the window asked
+    // accordingly), an invoice paid or unpaid since is Stale too: a payment the operator was not told
+    // of is never cleared. Throws as record() does.
+    int voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid = {});
 
     // Gives the enterprise's unpaid invoice of the month that the billing row holds under `listedNumber`
     // the number `newNumber` (one paid since it was listed is Stale): M<m>P, and FaPiaoBianHao of its ledger row (the old number and the row's
@@ -112,6 +115,7 @@ private:
     void attachLedgers();
     QString ledgerTable(const QString& enterprise) const;
     db::Connection billing_;
+    int year_ = 0;
     QString ledgerPath_;
     bool attached_ = false;
 };

@@ -1,6 +1,8 @@
 #include "qelv/domain/late_fee_ledger.h"
 
+#include "platform/convert/convert.h"
 #include "platform/db/connection.h"
+#include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/error/error.h"
@@ -41,6 +43,104 @@ QVariantList invoiceRowParams(const QString& number, const QDate& invoiceDate)
 QString find(db::Connection& ledgers, const QString& number, const QString& schema)
 {
     return ledgers.tableSpelling(tableName(number), schema);
+}
+
+namespace {
+
+lateFee::LedgerDate dateOf(const QVariant& v, const QString& table)
+{
+    if (v.isNull())
+        return {};
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate();
+    throw convert::Error(QStringLiteral("滞纳金表 %1 中的日期“%2”不是日期。").arg(table, v.toString()));
+}
+
+// A flag as the rule compares it: Null, or anything but a whole number, is neither 0 nor 1.
+std::optional<int> flagOf(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || d != static_cast<double>(static_cast<int>(d)))
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
+// The rows with their rowids, which charge() marks by.
+QList<lateFee::LedgerRow> readRows(db::Connection& ledgers, const QString& table, QList<qint64>* ids)
+{
+    QList<lateFee::LedgerRow> out;
+    // A ledger holds a few rows: read forward once by a statement of the layer, which costs less than
+    // a recordset would. The fields are taken by name, whatever their order in the table.
+    db::PreparedStatement all(ledgers, QStringLiteral("select rowid, * from %1 order by rowid").arg(table));
+    if (!all.first())
+        return out;
+    const int number = all.column(QStringLiteral("FaPiaoBianHao"));
+    const int invoiced = all.column(QStringLiteral("KaiPiaoRiQi"));
+    const int fee = all.column(QStringLiteral("ShouFeiJinE"));
+    const int paid = all.column(QStringLiteral("DaoZhangQingKuang"));
+    const int paidOn = all.column(QStringLiteral("DaoZhangRiQi"));
+    const int document = all.column(QStringLiteral("PiaoJuLeiXing"));
+    const int charged = all.column(QStringLiteral("ZNJYiShou"));
+    do {
+        if (ids)
+            *ids << all.value(0).toLongLong();
+        out << lateFee::LedgerRow{all.value(number).toString(),     dateOf(all.value(invoiced), table),
+                                  storedAmount(all.value(fee)),     flagOf(all.value(paid)),
+                                  dateOf(all.value(paidOn), table), flagOf(all.value(document)),
+                                  flagOf(all.value(charged))};
+    } while (all.next());
+    return out;
+}
+
+} // namespace
+
+std::optional<convert::Currency> storedAmount(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.userType() == qMetaTypeId<convert::Currency>())
+        return v.value<convert::Currency>();
+    return convert::toCurrency(convert::toDouble(v));
+}
+
+QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table)
+{
+    return readRows(ledgers, table, nullptr);
+}
+
+Charged charge(db::Connection& ledgers, const QString& enterprise, const QDate& invoiceDate, const LateFeeTerms& terms)
+{
+    Charged out;
+    if (!terms.on)
+        return out;
+    const QString table = db::quoteIdentifier(tableName(enterprise));
+    QList<qint64> ids;
+    const QList<lateFee::LedgerRow> all = readRows(ledgers, table, &ids);
+    const lateFee::Charge charge = lateFee::compute(all, invoiceDate, terms);
+    out.fee = charge.fee;
+    if (charge.charged.isEmpty())
+        return out;
+    db::PreparedStatement mark(ledgers, QStringLiteral("Update %1 Set ZNJYiShou = 1 Where rowid = ?").arg(table));
+    for (const qsizetype i : charge.charged) {
+        mark.run({ids.at(i)});
+        out.rows << InvoiceRow{all.at(i).number, all.at(i).invoiced.day()};
+    }
+    return out;
+}
+
+int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRow>& rows)
+{
+    int changed = 0;
+    for (const InvoiceRow& row : rows)
+        changed += ledgers.execute(
+            QStringLiteral("Update %1 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND %2").arg(table, invoiceRowCondition()),
+            invoiceRowParams(row.number, row.date));
+    return changed;
 }
 
 bool exists(db::Connection& ledgers, const QString& number, const QString& schema)

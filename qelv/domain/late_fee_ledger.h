@@ -2,13 +2,21 @@
 // The late-fee ledger of an enterprise: the table ZNJ<number> of the ledger file, one row per invoice
 // printed while late fees are on. The file treats table names without regard to case, so a ledger is
 // found that way too: ZNJ0a1 is the ledger of enterprise 0A1.
+//
+// The late-fee marks (ZNJYiShou) of a ledger's rows are set here, by charge(), and set back here, by
+// setBack(): every path that changes them (a run, the next run of its month, a voiding) goes through
+// these two.
+#include "platform/convert/currency.h"
 #include "platform/db/schema.h"
+#include "qelv/domain/late_fee.h"
+#include "qelv/domain/session.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -31,7 +39,34 @@ QVariantList invoiceRowParams(const QString& number, const QDate& invoiceDate);
 struct InvoiceRow {
     QString number; // FaPiaoBianHao
     QDate date; // KaiPiaoRiQi
+
+    bool operator==(const InvoiceRow&) const = default;
 };
+
+// The ledger's rows, in the ledger's order, as the late-fee rule takes them. `table` is the ledger's
+// name as statements on `ledgers` name it (quoted, and qualified where the file is attached). Throws
+// db::Error (a missing ledger, an unreadable file) and convert::Error (a fee amount or a date that is
+// none).
+QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table);
+
+// A stored amount as the ledger and the lists keep it: Null is none, currency as it is, a number
+// converted. Throws convert::Error for a text that is no number.
+std::optional<convert::Currency> storedAmount(const QVariant& value);
+
+// The late fee the enterprise's new document carries, by lateFee::compute over the rows of its ledger
+// (found on `ledgers` by its name, the late-fee file being attached there for a run), with the late
+// payments it charges marked charged, in whatever transaction `ledgers` holds. With late fees off the
+// ledger is not even read. Throws as rows() and lateFee::compute do.
+struct Charged {
+    convert::Currency fee; // four decimal places
+    QList<InvoiceRow> rows; // the late payments it marked charged
+};
+Charged charge(db::Connection& ledgers, const QString& enterprise, const QDate& invoiceDate, const LateFeeTerms& terms);
+
+// Sets back the marks of the rows `rows` pick (as invoiceRowCondition does), so that the next document
+// of the enterprise charges their late payments again. A row no longer marked, or no longer there, is
+// passed over. Returns the rows set back.
+int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRow>& rows);
 
 // The ledger's name as the file spells it; empty when the enterprise has none. `schema` names the
 // ledger file where it is attached to another file's connection.

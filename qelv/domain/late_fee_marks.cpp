@@ -37,15 +37,6 @@ QList<db::ColumnDef> listColumns()
     };
 }
 
-std::optional<convert::Currency> amountOf(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    if (v.userType() == qMetaTypeId<convert::Currency>())
-        return v.value<convert::Currency>();
-    return convert::toCurrency(convert::toDouble(v));
-}
-
 QVariant stored(const std::optional<convert::Currency>& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
@@ -62,7 +53,7 @@ RecordedInvoice RecordedInvoice::fromValues(const QVariant& number, const QVaria
                                             const QVariant& lateFee)
 {
     return {number.isNull() ? QString() : number.toString().trimmed(), date.isNull() ? QDate() : date.toDate(),
-            amountOf(amount), amountOf(lateFee)};
+            lateFeeLedger::storedAmount(amount), lateFeeLedger::storedAmount(lateFee)};
 }
 
 bool printed(const InvoiceRun& run, const RecordedInvoice& now)
@@ -82,13 +73,22 @@ RunMarks::RunMarks(db::Connection& print, const lateFeeLedger::Attached& ledgers
 
 RunMarks::~RunMarks() = default;
 
-QList<Marked> RunMarks::listed(db::Connection& print)
+namespace {
+
+// The list's entries with the rows of the list that make each.
+struct Entry {
+    Marked marked;
+    QList<qint64> ids;
+};
+
+QList<Entry> entries(db::Connection& print, const QString& schema)
 {
-    QList<Marked> out;
-    if (!print.tableExists(listTable))
+    QList<Entry> out;
+    if (!print.tableExists(listTable, false, schema))
         return out;
-    auto rows = print.openRecordset(QStringLiteral("select * from %1 order by rowid").arg(listTable), {},
-                                    db::LockType::ForwardOnly);
+    auto rows = print.openRecordset(
+        QStringLiteral("select rowid as qelv_row, * from %1 order by rowid").arg(db::qualified(schema, listTable)), {},
+        db::LockType::ForwardOnly);
     for (; !rows->isEOF(); rows->moveNext()) {
         Marked m;
         m.enterprise = rows->value(QStringLiteral("DanWeiBianHao")).toString();
@@ -97,16 +97,59 @@ QList<Marked> RunMarks::listed(db::Connection& print)
                                                                rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
                                                                rows->value(QStringLiteral("YuanFaPiaoJinE")),
                                                                rows->value(QStringLiteral("YuanZNJ"))),
-                                   amountOf(rows->value(QStringLiteral("FaPiaoJinE"))),
-                                   amountOf(rows->value(QStringLiteral("ZNJ")))};
+                                   lateFeeLedger::storedAmount(rows->value(QStringLiteral("FaPiaoJinE"))),
+                                   lateFeeLedger::storedAmount(rows->value(QStringLiteral("ZNJ")))};
         // Rows kept from a printed invoice and the rows of a later run's invoice stay apart.
-        if (out.isEmpty() || out.last().enterprise != m.enterprise || out.last().invoice != m.invoice)
-            out << m;
+        if (out.isEmpty() || out.last().marked.enterprise != m.enterprise || out.last().marked.invoice != m.invoice)
+            out << Entry{m, {}};
         const QVariant date = rows->value(QStringLiteral("KaiPiaoRiQi"));
-        out.last().rows << lateFeeLedger::InvoiceRow{rows->value(QStringLiteral("FaPiaoBianHao")).toString(),
-                                                     date.isNull() ? QDate() : date.toDate()};
+        out.last().marked.rows << lateFeeLedger::InvoiceRow{rows->value(QStringLiteral("FaPiaoBianHao")).toString(),
+                                                            date.isNull() ? QDate() : date.toDate()};
+        out.last().ids << rows->value(QStringLiteral("qelv_row")).toLongLong();
     }
     return out;
+}
+
+} // namespace
+
+QList<Marked> RunMarks::listed(db::Connection& print)
+{
+    QList<Marked> out;
+    for (const Entry& e : entries(print, QString()))
+        out << e.marked;
+    return out;
+}
+
+int renumber(db::Connection& print, const QString& oldNumber, const QString& newNumber, const QString& schema)
+{
+    if (!print.tableExists(listTable, false, schema))
+        return 0;
+    return print.execute(
+        QStringLiteral("Update %1 Set DanWeiBianHao = ? Where DanWeiBianHao = ?").arg(db::qualified(schema, listTable)),
+        {newNumber, oldNumber});
+}
+
+int forget(db::Connection& print, const QString& number, const QString& schema)
+{
+    if (!print.tableExists(listTable, false, schema))
+        return 0;
+    return print.execute(QStringLiteral("Delete from %1 Where DanWeiBianHao = ?").arg(db::qualified(schema, listTable)),
+                         {number});
+}
+
+int setBackVoided(db::Connection& conn, const QString& schema, const QString& ledgerTable, const QString& enterprise,
+                  const RecordedInvoice& now)
+{
+    int setBack = 0;
+    const QString key = db::nocaseKey(enterprise);
+    for (const Entry& e : entries(conn, schema)) {
+        if (db::nocaseKey(e.marked.enterprise) != key || !e.marked.invoice || !printed(*e.marked.invoice, now))
+            continue;
+        setBack += lateFeeLedger::setBack(conn, ledgerTable, e.marked.rows);
+        for (const qint64 id : e.ids)
+            conn.execute(QStringLiteral("Delete from %1 Where rowid = ?").arg(db::qualified(schema, listTable)), {id});
+    }
+    return setBack;
 }
 
 bool RunMarks::takeOutEarlier(const QStringList& tables, const std::function<bool(const Marked&)>& stands)
@@ -120,11 +163,7 @@ bool RunMarks::takeOutEarlier(const QStringList& tables, const std::function<boo
                 kept << m;
                 continue;
             }
-            const QString ledger = ledgers_.table(m.enterprise);
-            for (const lateFeeLedger::InvoiceRow& row : m.rows)
-                print_.execute(QStringLiteral("Update %1 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND %2")
-                                   .arg(ledger, lateFeeLedger::invoiceRowCondition()),
-                               lateFeeLedger::invoiceRowParams(row.number, row.date));
+            lateFeeLedger::setBack(print_, ledgers_.table(m.enterprise), m.rows);
         }
         print_.execute(QStringLiteral("Delete from %1").arg(listTable));
         for (const Marked& m : kept)

@@ -8,8 +8,10 @@
 // still carries the late payments.
 //
 // The marks of an invoice that was printed stand with that invoice, and stay listed through the later
-// runs for as long as the billing row records it: voided, its late payments are set back by the next
-// run and charged again.
+// runs for as long as the billing row records it: voiding the invoice sets them back and forgets them
+// (setBackVoided), so the enterprise's next document charges those late payments again. The list
+// names each enterprise by its number, and a renumbering carries the new number into it (renumber),
+// so the next run still finds the ledger whose marks it sets back.
 //
 // Everything goes on the run's connection to its print file, with the ledger file attached, so that
 // the print file never lists marks other than those of the documents it holds and of the printed
@@ -68,6 +70,23 @@ struct Marked {
     QList<lateFeeLedger::InvoiceRow> rows;
     std::optional<InvoiceRun> invoice; // invoice runs only
 };
+
+// Gives the rows listed under `oldNumber` in the print file on `print` (`schema` names it where it is
+// attached; empty is the connection's own) the number `newNumber`, in whatever transaction `print`
+// holds. A file without a list changes nothing. Returns the rows changed.
+int renumber(db::Connection& print, const QString& oldNumber, const QString& newNumber,
+             const QString& schema = QString());
+// Forgets the rows listed under `number`, whose ledger goes with the enterprise's data. Returns the
+// rows forgotten.
+int forget(db::Connection& print, const QString& number, const QString& schema = QString());
+
+// For an invoice being voided: sets back, in the ledger `ledgerTable` (as `conn` names it), the late
+// payments that the invoice run listed in the print file attached to `conn` as `schema` marked for the
+// enterprise's invoice that its billing row now records as `now`, once that invoice was printed (see
+// printed()), and forgets them; other runs' and other invoices' marks stay. Returns the ledger rows
+// set back. Throws db::Error.
+int setBackVoided(db::Connection& conn, const QString& schema, const QString& ledgerTable, const QString& enterprise,
+                  const RecordedInvoice& now);
 
 class RunMarks {
 public:

@@ -26,27 +26,35 @@ Reader::Reader(generationRun::RunFiles& files, generationRun::RunState state, di
 {
 }
 
-Bill Reader::read(const QString& enterprise)
+Bill compose(const Facts& facts, const QDate& workMonth)
 {
     Bill bill;
-    const feeItems::EnterpriseFees fees = fees_.read(enterprise);
-    QVariant lowLever, period, months;
+    bill.name = facts.name;
+    bill.period = generationRun::periodText(facts.periodRemark, workMonth);
+    bill.items = facts.fees.items;
+    bill.doubled = facts.fees.doubled;
+    bill.raised = facts.fees.raised;
+    bill.topUp = feeItems::minimumTopUp(facts.fees.total, facts.lowLever, facts.monthsCovered);
+    bill.lateFee = facts.lateFee;
+    bill.total = facts.fees.total + bill.topUp + bill.lateFee;
+    bill.chargedLatePayments = facts.chargedLatePayments;
+    return bill;
+}
+
+Bill Reader::read(const QString& enterprise)
+{
+    Facts facts;
+    facts.fees = fees_.read(enterprise);
     if (register_.first({enterprise})) {
-        lowLever = register_.value(0);
-        bill.name = register_.value(1).toString();
+        facts.lowLever = register_.value(0);
+        facts.name = register_.value(1).toString();
     }
     if (billing_.first({enterprise})) {
-        period = billing_.value(0);
-        months = billing_.value(1);
+        facts.periodRemark = billing_.value(0);
+        facts.monthsCovered = billing_.value(1);
     }
-    bill.period = generationRun::periodText(period, state_.workMonth);
-    bill.items = fees.items;
-    bill.doubled = fees.doubled;
-    bill.raised = fees.raised;
-    bill.topUp = feeItems::minimumTopUp(fees.total, lowLever, months);
-    bill.lateFee = generationRun::lateFee(files_.print, state_, enterprise, &bill.chargedLatePayments);
-    bill.total = fees.total + bill.topUp + bill.lateFee;
-    return bill;
+    facts.lateFee = generationRun::lateFee(files_.print, state_, enterprise, &facts.chargedLatePayments);
+    return compose(facts, state_.workMonth);
 }
 
 } // namespace monthlyBill

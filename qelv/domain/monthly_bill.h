@@ -13,8 +13,10 @@
 #include "qelv/domain/generation_run.h"
 #include "qelv/domain/late_fee_ledger.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace dischargeRecords {
 class Cache;
@@ -35,6 +37,20 @@ struct Bill {
     QList<lateFeeLedger::InvoiceRow> chargedLatePayments;
 };
 
+// What the records hold of an enterprise for its bill of the month.
+struct Facts {
+    QString name; // DanWeiQuangCheng of the register; empty without a register row
+    QVariant lowLever; // LowLever of the register: the minimum fee a month; Null has none
+    QVariant periodRemark; // M<m>B of the billing row
+    QVariant monthsCovered; // M<m>N of the billing row; Null has no minimum
+    feeItems::EnterpriseFees fees;
+    convert::Currency lateFee; // at whole fen
+    QList<lateFeeLedger::InvoiceRow> chargedLatePayments;
+};
+
+// The bill those facts make in the operating month `workMonth`.
+Bill compose(const Facts& facts, const QDate& workMonth);
+
 // Reads the bills of one enterprise after another, during a generation run.
 class Reader {
 public:
@@ -43,10 +59,10 @@ public:
     // Throws db::Error when the assignments, the register or the billing file cannot be read.
     Reader(generationRun::RunFiles& files, generationRun::RunState state, dischargeRecords::Cache* records = nullptr);
 
-    // The enterprise's bill. Its late fee marks the late payments it charges in the ledgers, on the
-    // run's print file's connection, within whatever transaction the run holds there. Throws db::Error
-    // (a missing discharge-data table or ledger) and convert::Error (a separate item without a charge, an
-    // amount beyond the limits of its conversion).
+    // The enterprise's bill: compose() over what its records hold. Its late fee marks the late payments
+    // it charges in the ledgers, on the run's print file's connection, within whatever transaction the
+    // run holds there. Throws db::Error (a missing discharge-data table or ledger) and convert::Error (a
+    // separate item without a charge, an amount beyond the limits of its conversion).
     Bill read(const QString& enterprise);
 
 private:

@@ -9,8 +9,11 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
+#include "qelv/domain/late_fee_marks.h"
 #include "qelv/domain/month_enterprises.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -67,43 +70,68 @@ private:
     db::Connection& conn_;
 };
 
-// Billing files with the change made in a transaction of each one's own, none committed yet. Each
+// Data files with the change made in a transaction of each one's own, none committed yet. Each
 // transaction holds its file's write lock from its start: no other program writes the file meanwhile,
 // so what the change checked stays true until it is committed. Those not committed are rolled back
 // when they go.
-class OpenYears {
+class OpenFiles {
 public:
-    OpenYears() = default;
-    OpenYears(const OpenYears&) = delete;
-    OpenYears& operator=(const OpenYears&) = delete;
-    ~OpenYears() = default;
+    OpenFiles() = default;
+    OpenFiles(const OpenFiles&) = delete;
+    OpenFiles& operator=(const OpenFiles&) = delete;
+    ~OpenFiles() = default;
 
-    db::Connection& begin(int year)
+    db::Connection& begin(const QString& name)
     {
-        years_.push_back(std::make_unique<Year>(year));
-        return years_.back()->billing;
+        files_.push_back(std::make_unique<File>(name));
+        return files_.back()->conn;
     }
+    // Rolls back the change in the file begun last and lets go of it: it had nothing to change.
+    void dropLast() { files_.pop_back(); }
     void commit()
     {
-        for (const auto& y : years_)
-            y->change.commit();
-        years_.clear();
+        for (const auto& f : files_)
+            f->change.commit();
+        files_.clear();
     }
-    // Each year not committed is rolled back as it goes.
-    void close() noexcept { years_.clear(); }
+    // Each file not committed is rolled back as it goes.
+    void close() noexcept { files_.clear(); }
 
 private:
-    struct Year {
-        explicit Year(int year)
-            : billing(db::DataFile{dataFiles::billing(year)}),
-              change(billing)
+    struct File {
+        explicit File(const QString& name)
+            : conn(db::DataFile{name}),
+              change(conn)
         {
         }
-        db::Connection billing;
+        db::Connection conn;
         db::Transaction change;
     };
-    std::vector<std::unique_ptr<Year>> years_;
+    std::vector<std::unique_ptr<File>> files_;
 };
+
+// The month print files of the invoice and the notice runs present in the data folder: their lists of
+// the late payments a run charged name enterprises by number (see lateFeeMarks).
+QStringList monthPrintFiles()
+{
+    static const QRegularExpression printFile(QStringLiteral("^qelv(fp|tz)Print([0-9]{1,9})_([0-9]{1,2})\\.mdb$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& name : QDir(files::dataFolder()).entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch match = printFile.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QDate month(match.captured(2).toInt(), match.captured(3).toInt(), 1);
+        if (!month.isValid())
+            continue;
+        const QString file = match.captured(1).compare(QStringLiteral("fp"), Qt::CaseInsensitive) == 0
+            ? dataFiles::monthInvoices(month)
+            : dataFiles::monthNotices(month);
+        if (file.compare(name, Qt::CaseInsensitive) == 0 && !names.contains(file, Qt::CaseInsensitive))
+            names << file;
+    }
+    return names;
+}
 
 QString unfinished()
 {
@@ -195,6 +223,17 @@ void changeBilling(db::Connection& billing, const Change& change)
                         {change.newNumber, change.oldNumber});
 }
 
+// The change in a month print file's list of charged late payments: a renumbered enterprise's next
+// run of that month finds its ledger under the new number and sets back what the list names; a removed
+// one's ledger is gone with its marks. Like changeBilling, repeated on a file done already it leaves
+// the file as it is. Returns the rows changed.
+int changeMarkList(db::Connection& print, const Change& change)
+{
+    if (change.kind == removal)
+        return lateFeeMarks::forget(print, change.oldNumber);
+    return lateFeeMarks::renumber(print, change.oldNumber, change.newNumber);
+}
+
 bool sameNumber(db::Connection& conn, const QString& a, const QString& b)
 {
     return conn.scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {a, b}).toBool();
@@ -251,17 +290,27 @@ void changeRegister(db::Connection& enterprises, const Change& change, bool case
 void makeChange(db::Connection& enterprises, Change change, bool caseOnly)
 {
     const bool checksNumber = change.kind == renumbering && !caseOnly;
-    OpenYears years;
+    OpenFiles held;
     try {
         for (int year : change.years) {
             const QString name = dataFiles::billing(year);
             try {
-                db::Connection& billing = years.begin(year);
+                db::Connection& billing = held.begin(name);
                 if (checksNumber && billingControl::hasRow(billing, change.newNumber))
                     throw Refused(QStringLiteral("%1 中已有单位编号 %2 的收费记录。").arg(name, change.newNumber));
                 changeBilling(billing, change);
             } catch (const Refused&) {
                 throw;
+            } catch (const std::exception& e) {
+                throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
+            }
+        }
+        // Only the month print files whose lists name the enterprise stay held: a county keeps two a
+        // month, and the others have nothing to change.
+        for (const QString& name : monthPrintFiles()) {
+            try {
+                if (changeMarkList(held.begin(name), change) == 0)
+                    held.dropLast();
             } catch (const std::exception& e) {
                 throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
             }
@@ -280,10 +329,10 @@ void makeChange(db::Connection& enterprises, Change change, bool caseOnly)
     }
     // Decided: from here on the change is completed, now or when the program next starts.
     try {
-        years.commit();
+        held.commit();
         forget(enterprises, change.id);
     } catch (const std::exception&) {
-        years.close();
+        held.close();
         completeUnfinished(enterprises);
     }
 }
@@ -329,6 +378,14 @@ void completeUnfinished(db::Connection& enterprises)
                 } catch (const std::exception& e) {
                     throw platform::Error(
                         QStringLiteral("%1：%2").arg(dataFiles::billing(year), platform::describe(e)));
+                }
+            }
+            for (const QString& name : monthPrintFiles()) {
+                try {
+                    db::Connection print(db::DataFile{name});
+                    db::inTransaction(print, [&] { changeMarkList(print, change); });
+                } catch (const std::exception& e) {
+                    throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
                 }
             }
             forget(enterprises, change.id);

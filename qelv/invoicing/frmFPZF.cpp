@@ -73,6 +73,8 @@ void frmFPZF::Command1_Click()
 
 void frmFPZF::Command3_Click()
 {
+    int setBack = 0;
+    QString enterprise;
     try {
         const int row = model_->currentRow();
         if (!found_->rows() || row < 0 || row >= found_->rows()->recordCount()) {
@@ -98,7 +100,8 @@ void frmFPZF::Command3_Click()
             ui::Answer::Yes)
             return;
         // Voided only as found: paid or unpaid as the question said.
-        invoicePayment::Writer(found_->year()).voidInvoice(invoice, listedPaid);
+        setBack = invoicePayment::Writer(found_->year()).voidInvoice(invoice, listedPaid);
+        enterprise = invoice.enterprise;
     } catch (const invoicePayment::Stale& e) {
         ui::inform(e.description() + QStringLiteral("请重新查找。"), this);
         return;
@@ -106,6 +109,14 @@ void frmFPZF::Command3_Click()
         ui::showError(e, this);
         return;
     }
-    ui::inform(QStringLiteral("发票已经作废！"), this);
+    // The list shows the invoice voided while the message says so.
+    found_->reread();
+    QString said = QStringLiteral("发票已经作废！");
+    if (setBack > 0)
+        said +=
+            QStringLiteral("\n这张发票计收的 %1 笔逾期到账滞纳金已经退回，单位 %2 下次生成发票或通知单时会重新计收。")
+                .arg(setBack)
+                .arg(enterprise);
+    ui::inform(said, this);
     close();
 }

@@ -221,7 +221,7 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
 
         const QString ledger = ledgerNames.find(inv.enterprise);
         inv.ledger = ledger;
-        if (state.lateFeeOn && ledger.isEmpty())
+        if (state.lateFee.on && ledger.isEmpty())
             problems << QStringLiteral("单位 %1 没有滞纳金表 %2。")
                             .arg(inv.enterprise, lateFeeLedger::tableName(inv.enterprise));
         if (!ledger.isEmpty() && !inv.oldNumber.isEmpty()) {
@@ -312,7 +312,7 @@ void InvoiceRecords::write()
                                 .arg(inv.enterprise)
                                 .arg(changed));
         if (inv.ledger.isEmpty()) {
-            if (print_.state.lateFeeOn)
+            if (print_.state.lateFee.on)
                 throw db::Error(QStringLiteral("单位 %1 没有滞纳金表 %2。")
                                     .arg(inv.enterprise, lateFeeLedger::tableName(inv.enterprise)));
             continue;
@@ -333,7 +333,7 @@ void InvoiceRecords::write()
         if (!inv.oldNumber.isEmpty())
             billing_.execute(QStringLiteral("Delete from %1 where %2").arg(table, lateFeeLedger::invoiceRowCondition()),
                              lateFeeLedger::invoiceRowParams(inv.oldNumber, inv.oldDate));
-        if (print_.state.lateFeeOn)
+        if (print_.state.lateFee.on)
             billing_.execute(QStringLiteral("Insert into %1 (KaiPiaoRiQi,FaPiaoBianHao,FaPiaoJinE,ShouFeiJinE,"
                                             "DaoZhangQingKuang,DaoZhangRiQi,PiaoJuLeiXing,ZNJYiShou) "
                                             "values (?, ?, ?, ?, 0, NULL, 0, 0)")

@@ -239,4 +239,54 @@ TEST_F(MonthlyBill, NamesThePeriodTheRegistersNameAndTheLatePaymentsCharged)
     EXPECT_EQ(b.chargedLatePayments[0].date, QDate(2003, 2, 1));
 }
 
+// The bill from what the records hold, in memory: the top-up to the minimum fee, the late fee and the
+// period its lines name.
+TEST(MonthlyBillCompose, FromWhatTheRecordsHold)
+{
+    struct Case {
+        const char* what;
+        const char* fees; // the items' total, one item of 废水 when above zero
+        const char* lowLever; // nullptr: Null
+        QVariant months, remark;
+        const char* lateFee;
+        const char* topUp;
+        const char* total;
+        QString period;
+    };
+    const QString ownMonth = QStringLiteral("(2003年05月)");
+    const Case cases[] = {
+        {"no minimum fee", "80", nullptr, 1, QVariant(), "0", "0", "80", ownMonth},
+        {"under the minimum of two months", "80", "50", 2, QVariant(), "0", "20", "100", ownMonth},
+        {"above the minimum", "120", "50", 2, QVariant(), "0", "0", "120", ownMonth},
+        {"nothing to top up", "0", "50", 2, QVariant(), "0", "0", "0", ownMonth},
+        {"months Null", "80", "50", QVariant(), QVariant(), "0", "0", "80", ownMonth},
+        {"the late fee beside the top-up", "80", "50", 2, QVariant(), "35", "20", "135", ownMonth},
+        {"a period remark", "80", nullptr, 1, QStringLiteral("2003年1-3月"), "0", "0", "80",
+         QStringLiteral("(2003年1-3月)")},
+        {"an empty remark", "80", nullptr, 1, QStringLiteral(""), "0", "0", "80", ownMonth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        monthlyBill::Facts facts;
+        facts.name = QStringLiteral("甲厂");
+        facts.lowLever = c.lowLever ? QVariant::fromValue(money(c.lowLever)) : QVariant();
+        facts.monthsCovered = c.months;
+        facts.periodRemark = c.remark;
+        const convert::Currency fees = money(c.fees);
+        if (fees.units() > 0)
+            facts.fees.items << feeItems::Item{QStringLiteral("废水"), fees};
+        facts.fees.total = fees;
+        facts.lateFee = money(c.lateFee);
+        facts.chargedLatePayments << lateFeeLedger::InvoiceRow{QStringLiteral("0201"), QDate(2003, 2, 1)};
+        const monthlyBill::Bill b = monthlyBill::compose(facts, may);
+        EXPECT_EQ(b.name, QStringLiteral("甲厂"));
+        EXPECT_EQ(b.period, c.period);
+        EXPECT_EQ(b.topUp, money(c.topUp));
+        EXPECT_EQ(b.lateFee, money(c.lateFee));
+        EXPECT_EQ(b.total, money(c.total));
+        EXPECT_EQ(sumOfLines(b), b.total);
+        EXPECT_EQ(b.chargedLatePayments, facts.chargedLatePayments);
+    }
+}
+
 } // namespace

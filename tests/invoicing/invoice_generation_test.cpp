@@ -438,18 +438,6 @@ protected:
         return h.empty() ? QStringLiteral("<no invoice>") : h.at(QStringLiteral("znj"));
     }
 
-    // What a print of the numbers first to last records, as the print run writes it once the printer
-    // has taken the invoices.
-    void recordPrint(std::int64_t first, std::int64_t last)
-    {
-        const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
-        const invoicing::InvoicePrint plan =
-            invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()), layout, first, last);
-        invoicing::InvoiceRecords records(plan);
-        records.write();
-        records.commit();
-    }
-
     // The ledger rows the month's print file lists as marked by its last run, "enterprise number date".
     QStringList listed()
     {

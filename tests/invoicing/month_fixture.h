@@ -10,6 +10,7 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/invoicing/invoice_print_db.h"
+#include "qelv/invoicing/invoice_print_run.h"
 #include "tests/fixtures/program_folder.h"
 
 #include <QDate>
@@ -99,6 +100,18 @@ protected:
                              .arg(db::quoteIdentifier(lateFeeLedger::tableName(number))),
                          {invoiced, QStringLiteral("1"), amount(fee), amount(fee), paidOn.isValid() ? 1 : 0,
                           paidOn.isValid() ? QVariant(paidOn) : QVariant()});
+    }
+
+    // What a print of the numbers first to last records, as the print run writes it once the printer
+    // has taken the invoices.
+    void recordPrint(std::int64_t first, std::int64_t last)
+    {
+        const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
+        const invoicing::InvoicePrint plan =
+            invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()), layout, first, last);
+        invoicing::InvoiceRecords records(plan);
+        records.write();
+        records.commit();
     }
 
     static convert::Currency money(const QString& text) { return convert::Currency::fromText(text); }
