@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 
@@ -492,4 +494,40 @@ TEST_F(DaoZhangTest, APaymentBeforeItsInvoiceIsRefusedAndOneAfterTodayAskedAbout
     ASSERT_EQ(ui::testing::shown().size(), 1u);
     EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("2003-01-05")));
     EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("2003-03-20")));
+}
+
+
+// Esc pressed on a message box closes the box alone: the window, and the calendar waiting for its day,
+// stay. The boxes are real here, answered by the key an operator presses.
+TEST_F(DaoZhangTest, EscOnAMessageBoxClosesOnlyTheBox)
+{
+    const calendar::Fixed at(QDateTime(QDate(2003, 6, 20), QTime(9, 30)));
+    frmDaoZhang w;
+    findMarch301(w);
+    w.show();
+    ui::testing::disable();
+    QStringList boxes;
+    const auto escOnTheBox = [&boxes] {
+        QTimer::singleShot(0, [&boxes] {
+            QWidget* box = QApplication::activeModalWidget();
+            boxes << (box ? QString::fromLatin1(box->metaObject()->className()) : QStringLiteral("none"));
+
+            if (box)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+        });
+    };
+    // A search that finds nothing, and a refused day with the calendar open.
+    w.Text2->setText(QStringLiteral("9999"));
+    escOnTheBox();
+    w.Command1_Click();
+    w.Text2->setText(QStringLiteral("301"));
+    w.Command1_Click();
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    escOnTheBox();
+    emit w.MonthView1->clicked(QDate(2003, 3, 1));
+    ui::testing::enable();
+    EXPECT_EQ(boxes, QStringList({"QMessageBox", "QMessageBox"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.MonthView1->isHidden()) << "the calendar waits for another day";
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
 }
