@@ -75,8 +75,8 @@ void widenPasswordColumn(db::Connection& setUp)
 
 namespace {
 
-// A hash of the program's own count that no typed password is expected to match (its hash part is
-// not one PBKDF2 gives): computing it costs what checking a real password costs.
+// A hash of the program's own count, for nobody's password: checking a typed password against it costs
+// what checking a real one costs, and its answer is never used.
 const QString& standIn()
 {
     static const QString text =
