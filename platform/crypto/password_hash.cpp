@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <atomic>
+#include <limits>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -17,7 +19,7 @@ constexpr int hashBytes = 32;
 const auto base64Options = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
 
 struct Parsed {
-    int iterations = 0;
+    qint64 iterations = 0;
     QByteArray salt;
     QByteArray hash;
 };
@@ -29,12 +31,14 @@ bool parse(const QString& stored, Parsed& out)
     if (parts.size() != 5 || !parts[0].isEmpty() || parts[1] != QLatin1String(scheme))
         return false;
     const QString& count = parts[2];
-    if (count.isEmpty() || count.size() > 9 || count.startsWith(QLatin1Char('0')))
+    if (count.isEmpty() || count.startsWith(QLatin1Char('0')))
         return false;
     for (QChar c : count)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-    out.iterations = count.toInt();
+    // Any count is a hash's, however large: a file edited by hand to an absurd count still holds a hash,
+    // which is refused as such, never taken for a password kept in plain.
+    out.iterations = count.size() > 18 ? std::numeric_limits<qint64>::max() : count.toLongLong();
     const auto decode = [](const QString& text, QByteArray& bytes) {
         if (text.isEmpty())
             return false;
@@ -49,8 +53,13 @@ bool parse(const QString& stored, Parsed& out)
     return decode(parts[3], out.salt) && decode(parts[4], out.hash) && out.hash.size() == hashBytes;
 }
 
+std::atomic<qint64> hashesDone{0};
+std::atomic<qint64> iterationsDone{0};
+
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
+    hashesDone.fetch_add(1, std::memory_order_relaxed);
+    iterationsDone.fetch_add(iterations, std::memory_order_relaxed);
     const QByteArray bytes = password.toUtf8();
     QByteArray out(hashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(bytes.constData(), int(bytes.size()),
@@ -62,15 +71,15 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 
 } // namespace
 
-QString hashPassword(const QString& password)
+QString hashPassword(const QString& password, int iterations)
 {
     QByteArray salt(saltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), saltBytes) != 1)
         throw Error(QStringLiteral("无法取得随机数，密码没有保存。"));
-    const QByteArray hash = derive(password, salt, passwordIterations);
+    const QByteArray hash = derive(password, salt, iterations);
     return QStringLiteral("$%1$%2$%3$%4")
         .arg(QLatin1String(scheme))
-        .arg(passwordIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64(base64Options)), QString::fromLatin1(hash.toBase64(base64Options)));
 }
 
@@ -80,12 +89,23 @@ bool isPasswordHash(const QString& stored)
     return parse(stored, p);
 }
 
+qint64 passwordHashIterations(const QString& stored)
+{
+    Parsed p;
+    return parse(stored, p) ? p.iterations : 0;
+}
+
+Work workDone()
+{
+    return {hashesDone.load(std::memory_order_relaxed), iterationsDone.load(std::memory_order_relaxed)};
+}
+
 bool verifyPassword(const QString& password, const QString& stored)
 {
     Parsed p;
-    if (!parse(stored, p))
+    if (!parse(stored, p) || p.iterations > maxPasswordIterations)
         return false;
-    const QByteArray computed = derive(password, p.salt, p.iterations);
+    const QByteArray computed = derive(password, p.salt, int(p.iterations));
     return CRYPTO_memcmp(computed.constData(), p.hash.constData(), hashBytes) == 0;
 }
 

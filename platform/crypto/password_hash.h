@@ -20,12 +20,29 @@ public:
 
 // The iterations of a new hash: enough to make each guess cost a noticeable fraction of a second.
 inline constexpr int passwordIterations = 600000;
+// The most iterations a stored hash is checked with. A count far above the program's own comes from a
+// file edited by hand, not from this program, and would hold whoever checks it for minutes (10^9): such
+// a hash is never computed.
+inline constexpr int maxPasswordIterations = 10 * passwordIterations;
 
-// A new hash of the password, with a fresh random salt: two hashes of one password differ.
-QString hashPassword(const QString& password);
+// A new hash of the password, with a fresh random salt: two hashes of one password differ. Another
+// count than the program's own is for hashes made as an older version made them.
+QString hashPassword(const QString& password, int iterations = passwordIterations);
 // Whether the text is a hash as hashPassword makes (any iteration count and salt length).
 bool isPasswordHash(const QString& stored);
-// Whether the password is the one the hash was made from; false for a text that is no hash.
+// The iteration count of a hash, or 0 for a text that is no hash. A count too large for the type reads
+// as the type's largest.
+qint64 passwordHashIterations(const QString& stored);
+// Whether the password is the one the hash was made from; false for a text that is no hash, and false,
+// without computing anything, for a hash of more than maxPasswordIterations iterations.
 bool verifyPassword(const QString& password, const QString& stored);
+
+// The slow hashes computed in this process so far, and their iterations added up: what a login costs,
+// counted rather than timed, so that two ways through it can be compared on any machine.
+struct Work {
+    qint64 hashes = 0;
+    qint64 iterations = 0;
+};
+Work workDone();
 
 } // namespace crypto

@@ -13,6 +13,7 @@
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_figures.h"
+#include "qelv/domain/fee_items.h"
 #include "qelv/domain/lookup_indexes.h"
 
 namespace feeList {
@@ -28,19 +29,19 @@ bool empty(const db::Recordset& rows)
     return rows.recordCount() == 0 || rows.isEOF();
 }
 
-convert::Currency money(const QVariant& v)
+// A fee as the month's bill counts it (below zero as zero), so that the list adds up to the bills; a
+// fee not entered (Null) stays empty on its line.
+QVariant fee(const QVariant& stored)
 {
-    if (v.userType() == qMetaTypeId<convert::Currency>())
-        return v.value<convert::Currency>();
-    return convert::Currency::fromDouble(convert::toDouble(v));
+    if (stored.isNull())
+        return QVariant();
+    return QVariant::fromValue(feeItems::counted(stored));
 }
 
-// The three fees added; Null when any of them is.
+// The three fees added as the bill adds them, a fee not entered counting as zero.
 QVariant total(const QVariant& raised, const QVariant& doubled, const QVariant& charge)
 {
-    if (raised.isNull() || doubled.isNull() || charge.isNull())
-        return QVariant();
-    return QVariant::fromValue(money(raised) + money(doubled) + money(charge));
+    return QVariant::fromValue(feeItems::counted(raised) + feeItems::counted(doubled) + feeItems::counted(charge));
 }
 
 QString figuresOf(const db::Recordset& row)
@@ -122,8 +123,8 @@ Built BuildPrintData(const QDate& month)
                                          "PaiWuKou,LeiXing,PaiWuShuJu,JinE,TiGaoJinE,JiaBeiJinE,HeJi) "
                                          "Values (?,?,?,?,?,?,?,?,?,?)"),
                           {number, assignments->value(2), assignments->value(3), assignments->value(5),
-                           assignments->value(4), withPeriod(figuresOf(*figures), linePeriod), charge, raised, doubled,
-                           total(raised, doubled, charge)});
+                           assignments->value(4), withPeriod(figuresOf(*figures), linePeriod), fee(charge), fee(raised),
+                           fee(doubled), total(raised, doubled, charge)});
             ++built.lines;
         }
     }

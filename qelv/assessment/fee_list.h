@@ -27,7 +27,9 @@ void copyPrintFile(const QDate& month);
 // Fills the month's print file, just copied, with the enterprises billed in the month (M<m> = 1) in
 // the order of their numbers as text, each with a line for every assignment whose discharge-data row
 // the month's file holds. An enterprise the register lacks is left out; one without assignments keeps
-// its heading alone. Everything is written in one transaction: on any error (a missing file or table,
+// its heading alone. A line's fees are counted as the month's bill counts them (feeItems::counted): a fee
+// below zero shows as 0.00, and its 合计 adds the three with a fee not entered as zero, so that the
+// lines add up to what the invoice and the notice charge. Everything is written in one transaction: on any error (a missing file or table,
 // a value the print file refuses) nothing is written and the error is thrown.
 Built BuildPrintData(const QDate& month);
 

@@ -243,6 +243,18 @@ bool frmDaoZhang::typedIntoCell(int row, int column, const QString& text)
     return true;
 }
 
+bool frmDaoZhang::paymentDateAccepted(const invoicePayment::Invoice& invoice, const QDate& date)
+{
+    const QString refusal = invoicePayment::paymentDateRefusal(invoice, date);
+    if (!refusal.isEmpty()) {
+        ui::msgBox(refusal, ui::Buttons::Ok, ui::Icon::Warning, QString::fromUtf8(ui::appTitle), this);
+        return false;
+    }
+    const QDate today = calendar::today();
+    return !invoicePayment::isAfterToday(date, today) ||
+        ui::askYesNo(invoicePayment::afterTodayQuestion(date, today), QString::fromUtf8(ui::appTitle), this);
+}
+
 bool frmDaoZhang::writePayment(int row, int paid, bool setPaid, const QDate& date, bool setDate)
 {
     const QScopedValueRollback<bool> writing(writing_, true);
@@ -250,12 +262,15 @@ bool frmDaoZhang::writePayment(int row, int paid, bool setPaid, const QDate& dat
         db::Recordset* rows = found_->rows();
         if (!rows || row < 0 || row >= rows->recordCount())
             return false;
+        const invoicePayment::Invoice invoice = found_->invoiceAt(row);
+        if (setDate && !paymentDateAccepted(invoice, date))
+            return false;
         invoicePayment::Change change;
         if (setPaid)
             change.paid = paid;
         if (setDate)
             change.date = date;
-        invoicePayment::Writer(found_->year()).record(found_->invoiceAt(row), change);
+        invoicePayment::Writer(found_->year()).record(invoice, change);
         rows->requery();
         if (row < rows->recordCount())
             rows->moveToIndex(row);

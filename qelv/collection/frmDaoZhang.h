@@ -18,6 +18,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PaymentGridModel;
+namespace invoicePayment {
+struct Invoice;
+}
 
 class frmDaoZhang : public Form {
     Q_OBJECT
@@ -57,6 +60,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Whether the payment date may be written: one before the invoice's date is refused, and one after
+    // today is asked about first.
+    bool paymentDateAccepted(const invoicePayment::Invoice& invoice, const QDate& date);
     // Writes a change of one grid row's invoice and shows the row as written; false on failure.
     bool writePayment(int row, int paid, bool setPaid, const QDate& date, bool setDate);
     // Shows the calendar, today proposed, for the payment date of the row whose paid flag is being set.

@@ -1,5 +1,6 @@
 #include "qelv/collection/frmPLDZDJ.h"
 
+#include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -158,6 +159,55 @@ void frmPLDZDJ::Command1_Click()
     }
 }
 
+QList<QTreeWidgetItem*> frmPLDZDJ::selectedItems() const
+{
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < listedCount_ && i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        const bool ticked = item->checkState(Enterprise) == Qt::Checked;
+        if (Option1->isChecked() == ticked)
+            items << item;
+    }
+    return items;
+}
+
+invoicePayment::Invoice frmPLDZDJ::invoiceOf(const QTreeWidgetItem* item) const
+{
+    invoicePayment::Invoice invoice;
+    invoice.enterprise = item->text(Enterprise);
+    invoice.month = listedMonth_;
+    invoice.number = item->text(Number);
+    invoice.invoiceDate = item->data(InvoiceDate, InvoiceDateRole).toDate();
+    return invoice;
+}
+
+bool frmPLDZDJ::paymentDateAccepted(const QDate& date)
+{
+    // Checked for every invoice it would date before one is written: the batch is registered whole
+    // or not begun. An invoice listed as paid keeps its date and is not dated again.
+    QStringList refused;
+    for (const QTreeWidgetItem* item : selectedItems()) {
+        const QString paid = item->text(Paid).trimmed();
+        if (!paid.isEmpty() && paid != QStringLiteral("0"))
+            continue;
+        const QString refusal = invoicePayment::paymentDateRefusal(invoiceOf(item), date);
+        if (!refusal.isEmpty())
+            refused << refusal;
+    }
+    if (!refused.isEmpty()) {
+        constexpr int shown = 10;
+        QString text = refused.mid(0, shown).join(QLatin1Char('\n'));
+        if (refused.size() > shown)
+            text += QStringLiteral("\n……共 %1 张发票的开票日期晚于到账日期。").arg(refused.size());
+        ui::msgBox(text + QStringLiteral("\n没有登记任何发票。"), ui::Buttons::Ok, ui::Icon::Warning,
+                   QString::fromUtf8(ui::appTitle), this);
+        return false;
+    }
+    const QDate today = calendar::today();
+    return !invoicePayment::isAfterToday(date, today) ||
+        ui::askYesNo(invoicePayment::afterTodayQuestion(date, today), QString::fromUtf8(ui::appTitle), this);
+}
+
 void frmPLDZDJ::Command2_Click()
 {
     if (Text2->text().isEmpty()) {
@@ -172,6 +222,8 @@ void frmPLDZDJ::Command2_Click()
     }
     const QDate date = convert::toDate(Text2->text());
     if (listedCount_ == 0)
+        return;
+    if (!paymentDateAccepted(date))
         return;
     int kept = 0;
     bool registering = false; // an invoice's registration begun, so a failure is that invoice's
@@ -191,16 +243,8 @@ void frmPLDZDJ::Command2_Click()
     };
     try {
         invoicePayment::Writer writer(session().workMonth.year());
-        for (int i = 0; i < listedCount_ && i < ListView1->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = ListView1->topLevelItem(i);
-            const bool ticked = item->checkState(Enterprise) == Qt::Checked;
-            if (Option1->isChecked() != ticked)
-                continue;
-            invoicePayment::Invoice invoice;
-            invoice.enterprise = item->text(Enterprise);
-            invoice.month = listedMonth_;
-            invoice.number = item->text(Number);
-            invoice.invoiceDate = item->data(InvoiceDate, InvoiceDateRole).toDate();
+        for (QTreeWidgetItem* item : selectedItems()) {
+            const invoicePayment::Invoice invoice = invoiceOf(item);
             registering = true;
             // An invoice paid already keeps its date: it decides the paid-late fee. 到账 corrects it.
             const invoicePayment::Recorded recorded =

@@ -4,6 +4,9 @@
 // writer, in KPKZK and the ledger together. An invoice paid already keeps its date, and the closing
 // message counts those.
 #include "qelv/core/Form.h"
+#include "qelv/domain/invoice_payment.h"
+
+#include <QList>
 
 class QGroupBox;
 class QLabel;
@@ -11,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class frmPLDZDJ : public Form {
     Q_OBJECT
@@ -45,6 +49,12 @@ protected:
 
 private:
     void fitColumns();
+    // The listed rows registration takes: the ticked ones with Option1, the others without.
+    QList<QTreeWidgetItem*> selectedItems() const;
+    invoicePayment::Invoice invoiceOf(const QTreeWidgetItem* item) const;
+    // Whether the date may be registered for the selected invoices: a date before the date of any of
+    // them that would be dated is refused, naming both dates; one after today is asked about first.
+    bool paymentDateAccepted(const QDate& date);
 
     int listedCount_ = 0;
     // The month of the listing: registration writes that month's columns of the listed invoices.

@@ -471,8 +471,10 @@ void frmWt::EditInvoiceNumber()
     if (mListCount <= 0)
         return;
     const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty()) {
+        ui::inform(QStringLiteral("请先在单位列表中单击要修改发票编号的单位，选中它的一行，再点“修改发票”。"), this);
         return;
+    }
     QTreeWidgetItem* row = selected.first();
     const QString answer =
         ui::inputBox(QStringLiteral("输入发票编号"), QStringLiteral("发票编号修改"), QString(), this);

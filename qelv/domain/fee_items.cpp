@@ -60,15 +60,15 @@ Record readRecord(db::Connection& discharge, dischargeRecords::Cache* records, c
     return {q.value(0), q.value(1), q.value(2), q.value(3)};
 }
 
+} // namespace
+
 // An amount below zero counts as zero: it would lower the total without a line of its own, since the
 // digit columns and the capitals have no minus, and the printed lines would not add up to the total.
-convert::Currency fen(const QVariant& v)
+convert::Currency counted(const QVariant& value)
 {
-    const convert::Currency amount = wholeFen(amountOf(v));
+    const convert::Currency amount = wholeFen(amountOf(value));
     return amount.units() < 0 ? convert::Currency{} : amount;
 }
-
-} // namespace
 
 QStringList categories()
 {
@@ -156,18 +156,18 @@ EnterpriseFees Reader::read(const QString& enterprise)
                     if (w.separate.toBool()) {
                         if (w.charge.isNull())
                             throw convert::Error(QStringLiteral("无效使用 Null：%1 的收费金额").arg(table));
-                        const convert::Currency c = fen(w.charge);
+                        const convert::Currency c = counted(w.charge);
                         fees.total += c;
                         if (c.units() > 0)
                             separate << Item{name, c, true};
                     } else {
-                        charges += fen(w.charge);
+                        charges += counted(w.charge);
                     }
                 }
-                doubled += fen(w.doubled);
-                raised += fen(w.raised);
+                doubled += counted(w.doubled);
+                raised += counted(w.raised);
             } else {
-                const Cell candidate{fen(w.charge), fen(w.doubled), fen(w.raised)};
+                const Cell candidate{counted(w.charge), counted(w.doubled), counted(w.raised)};
                 Cell& cell = largest[{kind, outlet}];
                 if (cell.sum() < candidate.sum())
                     cell = candidate;

@@ -91,4 +91,8 @@ convert::Currency minimumTopUp(convert::Currency total, const QVariant& lowLever
 // A stored amount as currency (Null is zero): currency as it is, a number converted.
 convert::Currency amountOf(const QVariant& value);
 
+// A stored fee as a bill counts it: at whole fen, and zero when below zero (or Null). Whatever lists a
+// month's fees counts each with this, so that its lines add up to the bill.
+convert::Currency counted(const QVariant& value);
+
 } // namespace feeItems

@@ -1,5 +1,6 @@
 #include "qelv/domain/invoice_payment.h"
 
+#include "platform/convert/convert.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/files/files.h"
@@ -54,6 +55,26 @@ QVariantList listedParams(const Invoice& invoice)
 {
     const QVariant date = invoice.invoiceDate.isValid() ? QVariant(invoice.invoiceDate) : QVariant();
     return {invoice.enterprise, invoice.number, invoice.number, date, date};
+}
+
+QString paymentDateRefusal(const Invoice& invoice, const QDate& paidOn)
+{
+    if (!paidOn.isValid() || !invoice.invoiceDate.isValid() || paidOn >= invoice.invoiceDate)
+        return QString();
+    return QStringLiteral("到账日期 %1 早于发票 %2（单位 %3）的开票日期 %4，不能登记。请检查到账日期。")
+        .arg(paidOn.toString(Qt::ISODate), invoice.number, invoice.enterprise,
+             invoice.invoiceDate.toString(Qt::ISODate));
+}
+
+bool isAfterToday(const QDate& paidOn, const QDate& today)
+{
+    return paidOn.isValid() && paidOn > today;
+}
+
+QString afterTodayQuestion(const QDate& paidOn, const QDate& today)
+{
+    return QStringLiteral("到账日期 %1 在今天（%2）之后。确实按这个日期登记到账吗？")
+        .arg(paidOn.toString(Qt::ISODate), today.toString(Qt::ISODate));
 }
 
 namespace {
@@ -129,6 +150,8 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
         return {};
     try {
         checkMonth(invoice.month);
+        // The listed invoice date is the row's: the update below writes only while the row holds it.
+        const QString refusal = change.date ? paymentDateRefusal(invoice, *change.date) : QString();
         attachLedgers();
         const int m = invoice.month;
         const billingColumns::Month c(m);
@@ -148,17 +171,29 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
         if (change.onlyUnpaid)
             where += QStringLiteral(" AND ifnull(%1, 0) = 0").arg(c.paid());
 
+        const auto held = [&] {
+            return billing_.openRecordset(
+                QStringLiteral("SELECT %1, %2 FROM KPKZK WHERE %3").arg(c.paid(), c.paymentDate(), listedCondition(m)),
+                listedParams(invoice), db::LockType::ReadOnly);
+        };
         return db::inTransaction(billing_, [&]() -> Recorded {
+            if (!refusal.isEmpty()) {
+                // An invoice a batch passes over as paid already keeps its date: nothing is dated.
+                if (change.onlyUnpaid) {
+                    auto row = held();
+                    if (!row->isEOF() && !row->value(0).isNull() && convert::toDouble(row->value(0)) != 0)
+                        return Recorded{false, row->value(0), row->value(1)};
+                }
+                throw Error(refusal);
+            }
             const int billed =
                 billing_.execute(QStringLiteral("UPDATE KPKZK SET %1 WHERE %2").arg(billingSets.join(u", "), where),
                                  values + listedParams(invoice));
             if (billed == 0 && change.onlyUnpaid) {
                 // The update holds the file's write lock: what the row holds now stays so until the end.
-                auto held = billing_.openRecordset(QStringLiteral("SELECT %1, %2 FROM KPKZK WHERE %3")
-                                                       .arg(c.paid(), c.paymentDate(), listedCondition(m)),
-                                                   listedParams(invoice), db::LockType::ReadOnly);
-                if (!held->isEOF())
-                    return Recorded{false, held->value(0), held->value(1)};
+                auto row = held();
+                if (!row->isEOF())
+                    return Recorded{false, row->value(0), row->value(1)};
             }
             checkBillingRows(billed, invoice.enterprise, m);
             // A paid invoice without its payment date would never be charged its paid-late fee: the

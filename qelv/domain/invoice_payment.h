@@ -58,6 +58,17 @@ struct Invoice {
 QString listedCondition(int month);
 QVariantList listedParams(const Invoice& invoice);
 
+// Why a payment date cannot be the invoice's, or the empty text when it can: a payment dated before its
+// invoice's date (its paid-late fee would count days before the invoice). The text names both dates.
+// An invoice without a date, or a null payment date (one cleared), is never refused here.
+QString paymentDateRefusal(const Invoice& invoice, const QDate& paidOn);
+
+// Whether a payment date lies after today: the windows ask before they write one (9999-12-31 is a typing
+// slip more often than a payment announced).
+bool isAfterToday(const QDate& paidOn, const QDate& today);
+// The question they ask.
+QString afterTodayQuestion(const QDate& paidOn, const QDate& today);
+
 // What a registration sets: the paid flag (0 or 1), the payment date (a null date clears it), or both.
 struct Change {
     std::optional<int> paid;
@@ -87,7 +98,7 @@ public:
     // Writes the change to both rows, or to neither. Throws Stale when the billing row no longer holds
     // the invoice, and Error on any other failure (no ledger table, a missing column, which it names, a
     // locked file, more than one row holding the invoice, a change that would leave the invoice paid
-    // without a payment date). A ledger without the invoice's row (printed
+    // without a payment date, a payment date before the invoice's: see paymentDateRefusal). A ledger without the invoice's row (printed
     // while late fees were off) is no failure.
     Recorded record(const Invoice& invoice, const Change& change);
 

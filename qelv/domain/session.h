@@ -28,6 +28,13 @@ struct LateFeeTerms {
     float dailyRate = 0.0f;
 };
 
+// The late-fee terms as a row of znj gives them (ZhiNaJinXiTong, QiShiTianShu, BiLi, read by `field`),
+// in that order. The switch is a yes/no value read as the column's type reads it: any number but zero
+// is on, whether it comes as a Boolean, a number or a numeric text ("0.0" is off). A value that does
+// not convert (Null, letters, days beyond 16 bits) throws convert::Error: the terms are had whole or
+// not at all.
+LateFeeTerms lateFeeTermsFromRow(const std::function<QVariant(const QString& field)>& field);
+
 struct Session {
     QString userName;
     QDate workMonth; // only its year and month count

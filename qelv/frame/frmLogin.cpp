@@ -3,12 +3,12 @@
 #include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "qelv/core/Module1.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/session_settings.h"
 #include "qelv/frame/operator_passwords.h"
 
 #include <QLabel>
@@ -83,10 +83,15 @@ void frmLogin::cmdOK_Click()
         const QDate workMonth = convert::toDate(Text2->text());
 
         db::Connection conn(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
-        const auto userName = operatorPasswords::logIn(conn, txtUserName->text(), txtPassword->text());
+        const operatorPasswords::Login login = operatorPasswords::logIn(conn, txtUserName->text(), txtPassword->text());
+        const std::optional<QString>& userName = login.userName;
         if (!userName) {
-            ui::msgBox(QStringLiteral("密码错误，再试一次！"), ui::Buttons::Ok, ui::Icon::None, QStringLiteral("登录"),
-                       this);
+            if (login.mustBeSetAgain)
+                ui::msgBox(operatorPasswords::mustBeSetAgainText(txtUserName->text()), ui::Buttons::Ok,
+                           ui::Icon::Warning, QStringLiteral("登录"), this);
+            else
+                ui::msgBox(QStringLiteral("密码错误，再试一次！"), ui::Buttons::Ok, ui::Icon::None,
+                           QStringLiteral("登录"), this);
             txtPassword->setFocus();
             txtPassword->selectAll();
             return;
@@ -100,15 +105,11 @@ void frmLogin::cmdOK_Click()
             s.invoiceDate = invoiceDate;
         });
 
-        auto payee = conn.openRecordset(QStringLiteral("Select * from hbj"), {}, db::LockType::ReadOnly);
-        if (payee->isEOF()) {
+        // A field left empty keeps the payee's value as it was.
+        if (const std::optional<Payee> payee = sessionSettings::payee(conn, Module1::session().payee))
+            Module1::changeSession([&payee](Session& s) { s.payee = *payee; });
+        else
             ui::inform(QStringLiteral("委托收款单位内容不存在！请填写。"), this);
-        } else {
-            // A field left empty keeps the payee's value as it was.
-            Module1::changeSession([&](Session& s) {
-                s.payee = payeeFromRow(s.payee, [&](const QString& field) { return payee->value(field); });
-            });
-        }
         done(QDialog::Accepted);
     } catch (const std::exception& e) {
         ui::showError(e, this);

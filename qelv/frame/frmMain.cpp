@@ -3,7 +3,6 @@
 #include "platform/calendar/calendar.h"
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/help/help.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/dialogs.h"
@@ -12,6 +11,7 @@
 #include "qelv/core/status_panels.h"
 #include "qelv/core/window_registry.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/session_settings.h"
 #include "qelv/frame/frmAbout.h"
 #include "qelv/frame/frmLogin.h"
 
@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -123,6 +124,53 @@ QIcon toolbarImage(QStyle* style, int image)
 }
 
 const int panelWidths[] = {2540, 3528, 3528, 3528, 2540};
+
+// The status bar's panels side by side, each at its designed width while the bar has room for all of
+// them. In a narrower window (the first size, 442 pixels, among them) each gives up width down to what
+// its text needs, in proportion to what it can spare, so that every panel and its text still shows;
+// only a window too narrow even for the texts cuts off the last panels, never laying one over another.
+class PanelStrip : public QWidget {
+public:
+    explicit PanelStrip(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+    QList<QLabel*> panels;
+
+    void layOut()
+    {
+        const qsizetype n = panels.size();
+        QList<int> widths, least;
+        int designed = 0, spare = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            widths << ui::px(panelWidths[i]);
+            least << qMin(widths[i], panels[i]->sizeHint().width());
+            designed += widths[i];
+            spare += widths[i] - least[i];
+        }
+        const int excess = designed - width();
+        if (excess > 0) {
+            for (qsizetype i = 0; i < n; ++i)
+                widths[i] = excess >= spare
+                    ? least[i]
+                    : widths[i] - int((qint64(excess) * (widths[i] - least[i]) + spare - 1) / spare);
+        }
+        int left = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            panels[i]->setGeometry(left, 0, widths[i], panels[i]->height());
+            left += widths[i];
+        }
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // A panel's new text asks for another width: a LayoutRequest, as the strip has no layout.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            layOut();
+        return QWidget::event(event);
+    }
+};
 
 } // namespace
 
@@ -228,22 +276,20 @@ void frmMain::buildStatusBar()
     sbStatusBar = statusBar();
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     sbStatusBar->setSizeGripEnabled(true);
-    // The panels keep their widths and lie side by side; a narrow window cuts off the last ones
-    // instead of squeezing them over each other.
-    auto* strip = new QWidget(sbStatusBar);
+    auto* strip = new PanelStrip(sbStatusBar);
     strip->setObjectName(QStringLiteral("panels"));
     strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    int left = 0;
     for (int i = 0; i < 5; ++i) {
         auto* panel = new QLabel(strip);
         panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setGeometry(left, 0, ui::px(panelWidths[i]), panel->sizeHint().height());
-        left += ui::px(panelWidths[i]);
+        panel->resize(ui::px(panelWidths[i]), panel->sizeHint().height());
         panel->installEventFilter(this);
         panels << panel;
     }
+    strip->panels = panels;
+    strip->layOut();
     strip->setMinimumHeight(panels[0]->height());
     sbStatusBar->addWidget(strip, 1);
     panels[0]->setText(QStringLiteral("状态"));
@@ -313,17 +359,34 @@ void frmMain::Form_Load()
                                          : QString::fromUtf8(ui::appTitle) + QStringLiteral("   ") + orgName);
 
         db::Connection conn(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
-        auto rs = conn.openRecordset(QStringLiteral("Select * from znj"), {}, db::LockType::ReadOnly);
-        if (!rs->isEOF()) {
-            LateFeeTerms terms;
-            terms.on = rs->value(QStringLiteral("ZhiNaJinXiTong")).toBool();
-            terms.graceDays = convert::toInt16(convert::toDouble(rs->value(QStringLiteral("QiShiTianShu"))));
-            terms.dailyRate = static_cast<float>(convert::toDouble(rs->value(QStringLiteral("BiLi"))));
-            Module1::changeSession([&terms](Session& s) { s.lateFee = terms; });
-        }
+        if (const std::optional<LateFeeTerms> terms = sessionSettings::lateFeeTerms(conn))
+            Module1::changeSession([&terms](Session& s) { s.lateFee = *terms; });
     } catch (const std::exception& e) {
         ui::showError(e, this);
     }
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    ui::keepOnScreen(this);
+    framePending_ = frameGeometry() == geometry();
+}
+
+bool frmMain::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // Once the window manager has put its frame around the window, the whole frame is brought onto the
+    // screen: a placement saved near the screen's edge otherwise leaves the status bar below it.
+    if (framePending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry()) {
+        framePending_ = false;
+        ui::keepOnScreen(this);
+    }
+    return handled;
 }
 
 void frmMain::writeStatusPanels()

@@ -9,6 +9,7 @@ class QLabel;
 class QStatusBar;
 class QToolBar;
 class QDialog;
+class QShowEvent;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildMenu();
@@ -52,4 +55,8 @@ private:
     void buildStatusBar();
     QList<QPointer<QWidget>> opened_; // windows opened from here, in load order
     QList<QPair<int, double>> placement_; // pixels set at load, and the twips they came from
+    bool shown_ = false;
+    // Shown, but not yet framed by the window manager: its title bar and borders are not known until
+    // then, and a window kept on the screen without them may still have its bottom off it.
+    bool framePending_ = false;
 };

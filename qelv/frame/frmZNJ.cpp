@@ -121,11 +121,8 @@ void frmZNJ::Form_Unload()
         r.moveNext();
         r.moveFirst();
         // Windows opened from now on charge late fees as saved; those open keep their terms.
-        Module1::changeSession([&r](Session& s) {
-            s.lateFee.on = convert::toDouble(r.value(QStringLiteral("ZhiNaJinXiTong"))) != 0;
-            s.lateFee.graceDays = convert::toInt16(convert::toDouble(r.value(QStringLiteral("QiShiTianShu"))));
-            s.lateFee.dailyRate = static_cast<float>(convert::toDouble(r.value(QStringLiteral("BiLi"))));
-        });
+        const LateFeeTerms terms = lateFeeTermsFromRow([&r](const QString& field) { return r.value(field); });
+        Module1::changeSession([&terms](Session& s) { s.lateFee = terms; });
     } catch (const std::exception& e) {
         ui::showError(e, this);
     }

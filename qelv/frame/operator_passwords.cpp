@@ -73,40 +73,85 @@ void widenPasswordColumn(db::Connection& setUp)
     });
 }
 
-std::optional<QString> logIn(db::Connection& setUp, const QString& userName, const QString& password)
+namespace {
+
+// A hash of the program's own count, for nobody's password: checking a typed password against it costs
+// what checking a real one costs, and its answer is never used.
+const QString& standIn()
+{
+    static const QString text =
+        QStringLiteral("$pbkdf2-sha256$%1$%2$%3")
+            .arg(crypto::passwordIterations)
+            .arg(QString::fromLatin1(QByteArray("qelv-login-stand")
+                                         .toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals)),
+                 QString::fromLatin1(
+                     QByteArray(32, '\0').toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals)));
+    return text;
+}
+
+// Stores the password again as a hash of the program's count, in place of what the row kept (plain
+// text or a cheaper hash), only while the row still keeps that.
+void storeAgain(db::Connection& setUp, qint64 row, const QString& keptText, const QString& password)
+{
+    try {
+        const QString hash = stored(password);
+        // What was kept is overwritten, not merely let go of: SQLite would otherwise leave it in the
+        // file's free space (the widened table's old pages among it).
+        setUp.scalar(QStringLiteral("PRAGMA secure_delete = ON"));
+        db::inTransaction(setUp, [&] {
+            widenPasswordColumn(setUp);
+            // Only while the row still keeps what was read: a password changed meanwhile stays.
+            setUp.execute(QStringLiteral("Update [User] Set PassWord=? Where rowid=? And PassWord=? Collate Binary"),
+                          {hash, row, keptText});
+        });
+    } catch (const std::exception&) {
+        platform::warnDropped("login: storing the password again as a hash of the program's count");
+    }
+}
+
+} // namespace
+
+Login logIn(db::Connection& setUp, const QString& userName, const QString& password)
 {
     // Every row of the name is tried in turn: two operators may share one user name, each with a
     // password of their own.
     auto rows = setUp.openRecordset(QStringLiteral("Select rowid, UserName, PassWord from [User] Where UserName=?"),
                                     {userName}, db::LockType::ReadOnly);
+    bool fullCost = false; // a hash of at least the program's count was computed
+    bool tooCostly = false;
     for (; !rows->isEOF(); rows->moveNext()) {
         const QVariant kept = rows->value(2);
+        if (kept.isNull())
+            continue;
+        const QString keptText = kept.toString();
+        const qint64 iterations = crypto::passwordHashIterations(keptText);
+        if (iterations > crypto::maxPasswordIterations) {
+            tooCostly = true;
+            continue;
+        }
+        fullCost = fullCost || iterations >= crypto::passwordIterations;
         if (!matches(password, kept))
             continue;
         const QString name = rows->value(1).toString();
-        const QString keptText = kept.toString();
-        if (!crypto::isPasswordHash(keptText)) {
+        if (iterations < crypto::passwordIterations) {
             const qint64 row = rows->value(0).toLongLong();
             rows.reset();
-            try {
-                const QString hash = stored(password);
-                // The plain text is overwritten, not merely let go of: SQLite would otherwise leave it in
-                // the file's free space (the widened table's old pages among it).
-                setUp.scalar(QStringLiteral("PRAGMA secure_delete = ON"));
-                db::inTransaction(setUp, [&] {
-                    widenPasswordColumn(setUp);
-                    // Only while the row still keeps what was read: a password changed meanwhile stays.
-                    setUp.execute(
-                        QStringLiteral("Update [User] Set PassWord=? Where rowid=? And PassWord=? Collate Binary"),
-                        {hash, row, keptText});
-                });
-            } catch (const std::exception&) {
-                platform::warnDropped("login: keeping the password's hash in place of its plain text");
-            }
+            storeAgain(setUp, row, keptText, password);
         }
-        return name;
+        return {name, false};
     }
-    return std::nullopt;
+    if (tooCostly)
+        return {std::nullopt, true};
+    if (!fullCost)
+        crypto::verifyPassword(folded(password), standIn());
+    return {};
+}
+
+QString mustBeSetAgainText(const QString& userName)
+{
+    return QStringLiteral("操作员“%1”保存的密码无法核对（它不是本程序设置的）。"
+                          "请由管理员在“用户管理”中重新设置该操作员的密码。")
+        .arg(userName);
 }
 
 } // namespace operatorPasswords

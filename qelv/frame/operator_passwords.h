@@ -19,11 +19,28 @@ QString stored(const QString& typed);
 // file as the column compares text. Nothing kept (Null) matches no password.
 bool matches(const QString& typed, const QVariant& kept);
 
+// What a login came to.
+struct Login {
+    std::optional<QString> userName; // as the matching row keeps it; none when refused
+    // Refused without a check: the name's only passwords are hashes of far more iterations than the
+    // program makes (crypto::maxPasswordIterations), which only a file edited by hand holds. The
+    // operator's password must be set again in 用户管理.
+    bool mustBeSetAgain = false;
+};
+
 // Logs an operator in: the user name as the first row of that name (without regard to letter case)
 // whose password matches keeps it, or nothing when none does. That row's password, when it is kept
-// in plain, is replaced by its hash in the same file; should that fail, the login still stands (the
-// failure goes to the log) and the next one tries again.
-std::optional<QString> logIn(db::Connection& setUp, const QString& userName, const QString& password);
+// in plain or as a hash of fewer iterations than the program's own, is stored again as a hash of the
+// program's count in the same file; should that fail, the login still stands (the failure goes to the
+// log) and the next one tries again.
+//
+// A refusal costs what a refusal of a known name costs, so that the time it takes does not tell which
+// names exist: when no hash of the program's count was computed on the way (an unknown name, a
+// password kept in plain or with fewer iterations), the hash of a stand-in is.
+Login logIn(db::Connection& setUp, const QString& userName, const QString& password);
+
+// The text shown for a Login refused with mustBeSetAgain.
+QString mustBeSetAgainText(const QString& userName);
 
 // Makes the password column of an older file, made for 50 characters, wide enough for a hash; a file
 // whose column is wide enough is left as it is. Its rows keep their values and their order.

@@ -16,7 +16,6 @@ protected:
     {
         AssignmentFileTest::SetUp();
         ui::testing::enable();
-        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         folder->copyShipped(QStringLiteral("QELVKZTMP.MDB"), QStringLiteral("qelvkz2003.mdb"));
         folder->copyShipped(QStringLiteral("qelvdwwrwtemp.mdb"), QStringLiteral("qelvdata2003_5.mdb"));
     }
@@ -25,6 +24,9 @@ protected:
         ui::testing::disable();
         AssignmentFileTest::TearDown();
     }
+
+    // The month of the list: the fee list takes it as a value, whatever the program's session.
+    static QDate month() { return QDate(2003, 5, 1); }
 
     QString billingFile() const { return folder->data(QStringLiteral("qelvkz2003.mdb")); }
     QString monthData() const { return folder->data(QStringLiteral("qelvdata2003_5.mdb")); }

@@ -52,7 +52,7 @@ TEST_F(FeeListPrint, PrintsOnTheCustomSheetAndSetsThePrintersPaperBack)
         commandEnabled = command->isEnabled();
     });
     ui::testing::answer(ui::Answer::Ok);
-    EXPECT_EQ(feeList::printFeeList(&window, Module1::session().workMonth, {command}), printRun::Outcome::Printed)
+    EXPECT_EQ(feeList::printFeeList(&window, month(), {command}), printRun::Outcome::Printed)
         << messages().join('\n').toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
     EXPECT_EQ(dialogs(), 1) << "the print dialog is shown";
@@ -80,7 +80,7 @@ TEST_F(FeeListPrint, ACancelPrintsNothingAndEndsNormally)
 {
     const std::vector<int> before = scheduler->jobIds("qcustom");
     ui::testing::answer(ui::Answer::Cancel);
-    EXPECT_EQ(feeList::printFeeList(nullptr, Module1::session().workMonth), printRun::Outcome::Cancelled);
+    EXPECT_EQ(feeList::printFeeList(nullptr, month()), printRun::Outcome::Cancelled);
     EXPECT_EQ(dialogs(), 1);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
     EXPECT_EQ(scheduler->jobIds("qcustom"), before);
@@ -95,7 +95,7 @@ TEST_F(FeeListPrint, ABuilderErrorIsShownAndNothingIsPrinted)
     const std::vector<int> before = scheduler->jobIds("qcustom");
     const int writes = scheduler->operationCount("CUPS-Add-Modify-Printer");
     ui::testing::answer(ui::Answer::Ok);
-    EXPECT_EQ(feeList::printFeeList(nullptr, Module1::session().workMonth), printRun::Outcome::Failed);
+    EXPECT_EQ(feeList::printFeeList(nullptr, month()), printRun::Outcome::Failed);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("WRW0012W21"))) << messages()[0].toStdString();
     EXPECT_EQ(dialogs(), 0);

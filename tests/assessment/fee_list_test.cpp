@@ -5,10 +5,15 @@
 
 #include "platform/calendar/calendar.h"
 #include "platform/db/error.h"
+#include "platform/report/report_output.h"
 #include "qelv/core/data_env.h"
+#include "qelv/domain/fee_items.h"
 #include "tests/assessment/fee_list_fixture.h"
+#include "tests/fixtures/printed_lines.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -40,8 +45,8 @@ TEST_F(FeeListBuild, TheBilledEnterprisesWithTheirLines)
     fixtures::exec(monthData(), QStringLiteral("delete from WRW10W41"));
     figures("13", "W1", 1, {{"A", "1"}}, "5");
 
-    feeList::copyPrintFile(Module1::session().workMonth);
-    const feeList::Built built = feeList::BuildPrintData(Module1::session().workMonth);
+    feeList::copyPrintFile(month());
+    const feeList::Built built = feeList::BuildPrintData(month());
     EXPECT_EQ(built.enterprises, 3);
     EXPECT_EQ(built.lines, 3);
     // Numbers in their order as text: 10 before 12 before 9.
@@ -49,21 +54,67 @@ TEST_F(FeeListBuild, TheBilledEnterprisesWithTheirLines)
     EXPECT_EQ(rows("ShuJu").join('\n').toStdString(),
               "'10'|'W1'|'化学需氧量'|1|1|'B:3,A: (4-5月)'|2|0.5|0.25|2.75\n"
               "'9'|'W2'|'氨氮'|2|1|' (5月)'|10|0|0|10\n"
-              "'9'|'W1'|'化学需氧量'|1|1|'A:12.5,B:0 (5月)'|1234.5|100|NULL|NULL");
+              "'9'|'W1'|'化学需氧量'|1|1|'A:12.5,B:0 (5月)'|1234.5|100|NULL|1334.5");
 
     // A print file left from an earlier print is replaced, not added to.
-    feeList::copyPrintFile(Module1::session().workMonth);
-    feeList::BuildPrintData(Module1::session().workMonth);
+    feeList::copyPrintFile(month());
+    feeList::BuildPrintData(month());
     EXPECT_EQ(rows("dw").size(), 3);
     EXPECT_EQ(rows("ShuJu").size(), 3);
+}
+
+// A fee below zero (a formula applied below its threshold, or a figure typed so) counts as zero, as
+// the month's bill counts it: the list's lines add up to the bill's total, and neither its print file
+// nor its PDF holds a figure below zero.
+TEST_F(FeeListBuild, AFeeBelowZeroCountsAsTheBillCountsItAndTheLinesAddUpToTheBill)
+{
+    const QDate may = month();
+    addEnterprise("0012", "甲化工厂");
+    bill("0012");
+    assign("0012", "W1", 1, "化学需氧量");
+    assign("0012", "W2", 2, "氨氮");
+    assign("0012", "W3", 3, "总磷");
+    figures("0012", "W1", 1, {{"Q", "120"}}, "100");
+    figures("0012", "W2", 2, {{"Q", "85"}}, "-50", "-3.5", "0");
+    figures("0012", "W3", 3, {{"Q", "1"}}, "0", "null", "-0.25");
+    for (const char* table : {"WRW0012W11", "WRW0012W22", "WRW0012W33"})
+        fixtures::exec(monthData(),
+                       QStringLiteral("update \"%1\" set \"是否单独列为收费项目\" = 0").arg(QLatin1String(table)));
+
+    feeList::copyPrintFile(may);
+    feeList::BuildPrintData(may);
+    EXPECT_EQ(rows("ShuJu").join('\n').toStdString(),
+              "'0012'|'W1'|'化学需氧量'|1|1|'Q:120 (5月)'|100|0|0|100\n"
+              "'0012'|'W2'|'氨氮'|2|1|'Q:85 (5月)'|0|0|0|0\n"
+              "'0012'|'W3'|'总磷'|3|1|'Q:1 (5月)'|0|NULL|0|0");
+
+    // The bill of the month, as the invoice and the notice charge it.
+    db::Connection enterprises, data;
+    enterprises.openPath(dw());
+    data.openPath(monthData());
+    const convert::Currency billed = feeItems::Reader(enterprises, data).read(QStringLiteral("0012")).total;
+    EXPECT_EQ(billed, convert::Currency::fromDouble(100));
+    EXPECT_EQ(fixtures::probe(printFile(), QStringLiteral("select sum(HeJi) from ShuJu")).toDouble(),
+              billed.toDouble());
+
+    const report::Document doc = feeList::render(may);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    report::writePdf(doc, pdf);
+    const fixtures::PdfReadBack back = fixtures::readPdf(pdf);
+    ASSERT_FALSE(back.words.empty());
+    const QRegularExpression belowZero(QStringLiteral("[-－]\\s*[￥0-9]"));
+    for (const fixtures::PdfText& word : back.lines)
+        EXPECT_FALSE(belowZero.match(word.text).hasMatch()) << word.text.toStdString();
+    EXPECT_TRUE(back.wordContaining(QStringLiteral("￥100.00"))) << "the enterprise's total is the bill's";
 }
 
 TEST_F(FeeListBuild, NoEnterpriseBilledLeavesBothTablesEmpty)
 {
     addEnterprise("9", "九号厂");
     bill("9", 0);
-    feeList::copyPrintFile(Module1::session().workMonth);
-    const feeList::Built built = feeList::BuildPrintData(Module1::session().workMonth);
+    feeList::copyPrintFile(month());
+    const feeList::Built built = feeList::BuildPrintData(month());
     EXPECT_EQ(built.enterprises, 0);
     EXPECT_TRUE(rows("dw").isEmpty());
     EXPECT_TRUE(rows("ShuJu").isEmpty());
@@ -79,9 +130,9 @@ TEST_F(FeeListBuild, AnErrorWritesNothing)
     assign("1", "W1", 1, "化学需氧量");
     assign("2", "W1", 1, "化学需氧量"); // its table is missing from the month's file
     figures("1", "W1", 1, {{"A", "1"}}, "5");
-    feeList::copyPrintFile(Module1::session().workMonth);
+    feeList::copyPrintFile(month());
     try {
-        feeList::BuildPrintData(Module1::session().workMonth);
+        feeList::BuildPrintData(month());
         ADD_FAILURE() << "a missing table was not reported";
     } catch (const db::Error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("WRW2W11")) ||
@@ -93,12 +144,12 @@ TEST_F(FeeListBuild, AnErrorWritesNothing)
 
     // A missing month file or year file is an error before anything is read.
     QFile::remove(monthData());
-    EXPECT_THROW(feeList::BuildPrintData(Module1::session().workMonth), db::Error);
+    EXPECT_THROW(feeList::BuildPrintData(month()), db::Error);
     QFile::remove(billingFile());
-    EXPECT_THROW(feeList::BuildPrintData(Module1::session().workMonth), db::Error);
+    EXPECT_THROW(feeList::BuildPrintData(month()), db::Error);
     // And so is a missing template.
     QFile::remove(folder->data(QStringLiteral("qelvDataPrint.mdb")));
-    EXPECT_THROW(feeList::copyPrintFile(Module1::session().workMonth), platform::Error);
+    EXPECT_THROW(feeList::copyPrintFile(month()), platform::Error);
 }
 
 TEST(FeeListText, DischargeTextAndPeriod)
@@ -124,11 +175,12 @@ TEST(FeeListText, DischargeTextAndPeriod)
 // The report over a print file filled by the test.
 class FeeListReport : public fixtures::ProgramFolderTest {
 protected:
+    static QDate month() { return QDate(2003, 5, 1); }
+
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
         Module1::setStartupDefaults();
-        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         folder->copyShipped(QStringLiteral("qelvDataPrint.mdb"), QStringLiteral("qelvdataPrint2003_5.mdb"));
     }
     void line(const QString& number, const QString& name, const QString& figures, const QString& charge,
@@ -171,7 +223,7 @@ TEST_F(FeeListReport, PageModelOverTwoPages)
     line("0013", QStringLiteral("氨氮"), QStringLiteral("A: (5月)"), "0.5", "null");
     line("0013", QStringLiteral("总磷"), QStringLiteral("%1 (5月)").arg(QString(300, QChar(u'长'))), "3", "3");
 
-    const report::Document doc = feeList::render(Module1::session().workMonth);
+    const report::Document doc = feeList::render(month());
     EXPECT_FALSE(DataEnv::isLoaded()) << "the data environment is let go of once rendered";
     ASSERT_EQ(doc.pages.size(), 2u);
     const report::Page& one = doc.pages[0];
@@ -264,13 +316,13 @@ TEST_F(FeeListReport, PageModelOverTwoPages)
 
 TEST_F(FeeListReport, AnEmptyListStillPrintsItsPageAndARenderErrorUnloadsTheDataEnvironment)
 {
-    const report::Document doc = feeList::render(Module1::session().workMonth);
+    const report::Document doc = feeList::render(month());
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_TRUE(find(doc.pages[0], QStringLiteral("2003年05月开票单位排污数据及收费情况")));
     EXPECT_TRUE(find(doc.pages[0], QStringLiteral("总1页")));
 
     fixtures::exec(folder->data("qelvdataPrint2003_5.mdb"), QStringLiteral("drop table ShuJu"));
-    EXPECT_THROW(feeList::render(Module1::session().workMonth), platform::Error);
+    EXPECT_THROW(feeList::render(month()), platform::Error);
     EXPECT_FALSE(DataEnv::isLoaded());
 }
 

@@ -144,10 +144,15 @@ TEST_F(CollectionWindow, ANewInvoiceNumberChangesTheBillingRowAndTheLedgerRowTog
     w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
     ui::testing::clearShown();
 
-    // Nothing selected: nothing asked.
+    // Nothing selected: nothing asked, and the operator is told which row to select.
     w.ListView1->clearSelection();
     w.Toolbar1_ButtonClick(QStringLiteral("xgfp"));
-    EXPECT_TRUE(ui::testing::shown().empty());
+    ASSERT_EQ(ui::testing::shown().size(), 1u);
+    EXPECT_EQ(ui::testing::shown()[0].kind, ui::testing::Shown::Message);
+    EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("单击要修改发票编号的单位")))
+        << ui::testing::shown()[0].text.toStdString();
+    EXPECT_EQ(billing("002", "M3P"), "123") << "nothing changed";
+    ui::testing::clearShown();
 
     select(w, 0);
     ui::testing::answerInput(QStringLiteral("1234"));

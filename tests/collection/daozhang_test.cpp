@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QPushButton>
 #include <functional>
+#include <optional>
 
 using namespace collectionTests;
 
@@ -435,4 +438,96 @@ TEST_F(DaoZhangTest, AnInvoiceRenumberedSinceTheSearchIsRegisteredInNeitherFileA
     emit w.MonthView1->clicked(QDate(2003, 6, 14));
     EXPECT_TRUE(ui::testing::shownTexts().isEmpty());
     EXPECT_EQ(billing("0001", "M3MD") + ledger("0001", "3011", march), "11|2003-06-14");
+}
+
+// A payment dated before its invoice is refused with both dates named, and nothing is written; one dated
+// after today is asked about first and written only when the operator says yes. The invoice's own day
+// and today pass without a word.
+TEST_F(DaoZhangTest, APaymentBeforeItsInvoiceIsRefusedAndOneAfterTodayAskedAbout)
+{
+    const calendar::Fixed at(QDateTime(QDate(2003, 6, 20), QTime(9, 30)));
+    frmDaoZhang w;
+    findMarch301(w);
+    ui::RecordsetModel* m = w.DataGrid1->recordsetModel();
+
+    // Through the calendar: the flag waits with the calendar for another day.
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    emit w.MonthView1->clicked(QDate(2003, 3, 19));
+    ASSERT_EQ(ui::testing::shown().size(), 1u);
+    EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("2003-03-19")));
+    EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("2003-03-20")));
+    EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::Ok);
+    EXPECT_FALSE(w.MonthView1->isHidden());
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
+
+    struct Step {
+        const char* date;
+        std::optional<ui::Answer> asked; // the answer to the question, when one is asked
+        const char* after;
+    };
+    const Step steps[] = {
+        {"9999-12-31", ui::Answer::No, "0|NULL/0|NULL"},
+        {"2003-06-21", ui::Answer::No, "0|NULL/0|NULL"},
+        {"2003-03-20", std::nullopt, "1|2003-03-20/1|2003-03-20"}, // the invoice's day
+        {"2003-06-20", std::nullopt, "1|2003-06-20/1|2003-06-20"}, // today
+        {"2003-06-21", ui::Answer::Yes, "1|2003-06-21/1|2003-06-21"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.date);
+        ui::testing::clearShown();
+        if (s.asked)
+            ui::testing::answer(*s.asked);
+        emit w.MonthView1->clicked(QDate::fromString(QString::fromLatin1(s.date), Qt::ISODate));
+        EXPECT_EQ(march301(), s.after);
+        ASSERT_EQ(ui::testing::shown().size(), s.asked ? 1u : 0u) << ui::testing::shownTexts().join('|').toStdString();
+        if (s.asked) {
+            EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::YesNo);
+            EXPECT_TRUE(ui::testing::shown()[0].text.contains(QString::fromLatin1(s.date)));
+        }
+    }
+
+    // Typed into the cell, the same.
+    ui::testing::clearShown();
+    EXPECT_TRUE(m->setData(m->index(0, frmDaoZhang::PaidOn), QStringLiteral("2003-1-5")));
+    QApplication::processEvents();
+    EXPECT_EQ(march301(), "1|2003-06-21/1|2003-06-21");
+    ASSERT_EQ(ui::testing::shown().size(), 1u);
+    EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("2003-01-05")));
+    EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("2003-03-20")));
+}
+
+
+// Esc pressed on a message box closes the box alone: the window, and the calendar waiting for its day,
+// stay. The boxes are real here, answered by the key an operator presses.
+TEST_F(DaoZhangTest, EscOnAMessageBoxClosesOnlyTheBox)
+{
+    const calendar::Fixed at(QDateTime(QDate(2003, 6, 20), QTime(9, 30)));
+    frmDaoZhang w;
+    findMarch301(w);
+    w.show();
+    ui::testing::disable();
+    QStringList boxes;
+    const auto escOnTheBox = [&boxes] {
+        QTimer::singleShot(0, [&boxes] {
+            QWidget* box = QApplication::activeModalWidget();
+            boxes << (box ? QString::fromLatin1(box->metaObject()->className()) : QStringLiteral("none"));
+
+            if (box)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+        });
+    };
+    // A search that finds nothing, and a refused day with the calendar open.
+    w.Text2->setText(QStringLiteral("9999"));
+    escOnTheBox();
+    w.Command1_Click();
+    w.Text2->setText(QStringLiteral("301"));
+    w.Command1_Click();
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    escOnTheBox();
+    emit w.MonthView1->clicked(QDate(2003, 3, 1));
+    ui::testing::enable();
+    EXPECT_EQ(boxes, QStringList({"QMessageBox", "QMessageBox"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.MonthView1->isHidden()) << "the calendar waits for another day";
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
 }

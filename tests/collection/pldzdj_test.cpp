@@ -1,5 +1,6 @@
 // Batch payment registration: what is listed, which rows are registered, and that each registered
 // invoice changes in the billing file and its ledger together.
+#include "platform/calendar/calendar.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/collection/frmPLDZDJ.h"
 #include "qelv/domain/invoice_payment.h"
@@ -219,6 +220,58 @@ TEST_F(PLDZDJTest, TheDateIsCheckedBeforeAnythingIsWritten)
     w.Text2->setText(QStringLiteral("2003-5-9"));
     w.Text2_LostFocus();
     EXPECT_TRUE(ui::testing::shownTexts().isEmpty()) << "a date without leading zeros is a date";
+}
+
+// A date before the date of any invoice it would register is refused before anything is written,
+// naming both dates; an invoice paid already keeps its date and refuses nothing. A date after today is
+// asked about once, and registered only on Yes.
+TEST_F(PLDZDJTest, APaymentBeforeAnInvoiceIsRefusedWholeAndOneAfterTodayAskedAbout)
+{
+    const calendar::Fixed at(QDateTime(QDate(2003, 6, 20), QTime(9, 30)));
+    enterprise(QStringLiteral("0007"), QStringLiteral("厂0007"));
+    invoice(QStringLiteral("0007"), 3, QStringLiteral("30007"), QDate(2003, 3, 25)); // dated later than the others
+    // Paid already, and dated later still: it keeps its payment, and refuses nothing.
+    fixtures::exec(billingFile(),
+                   QStringLiteral("update KPKZK set M3DATE = '2003-06-01' where DanWeiBianHao = '0004'"));
+    frmPLDZDJ w;
+    list(w);
+    ASSERT_EQ(column(w, frmPLDZDJ::Enterprise), QStringList({"0001", "0002", "0003", "0004", "0007"}));
+    const auto unchanged = [this] { return untouched() + billing("0007", "M3MD") + billing("0007", "M3DDATE"); };
+    const QString before = unchanged();
+
+    w.Text2->setText(QStringLiteral("2003-3-22"));
+    w.Command2_Click();
+    ASSERT_EQ(ui::testing::shown().size(), 1u);
+    const QString refusal = ui::testing::shown()[0].text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("2003-03-22")) && refusal.contains(QStringLiteral("2003-03-25")) &&
+                refusal.contains(QStringLiteral("30007")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("30004"))) << refusal.toStdString();
+    EXPECT_EQ(unchanged(), before) << "nothing written, not even the invoices dated before";
+    EXPECT_EQ(column(w, frmPLDZDJ::PaidOn), QStringList({"", "", "", "2003-04-01", ""}));
+
+    // Ticked out of the batch, the later invoice refuses nothing.
+    ui::testing::clearShown();
+    tick(w, {"0007"});
+    w.Command2_Click();
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{keptMessage(1)});
+    EXPECT_EQ(paidOn("2003-03-22"), QStringList({"0001", "0002", "0003"}));
+
+    // After today: asked once; No writes nothing, Yes registers.
+    tick(w, {"0001", "0002", "0003", "0004"});
+    w.ListView1->topLevelItem(4)->setCheckState(frmPLDZDJ::Enterprise, Qt::Unchecked);
+    w.Text2->setText(QStringLiteral("9999-12-31"));
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        ui::testing::clearShown();
+        ui::testing::answer(answer);
+        w.Command2_Click();
+        ASSERT_EQ(ui::testing::shown().size(), 1u);
+        EXPECT_EQ(ui::testing::shown()[0].buttons, ui::Buttons::YesNo);
+        EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("9999-12-31")));
+        EXPECT_EQ(billing("0007", "M3MD") + billing("0007", "M3DDATE"),
+                  answer == ui::Answer::Yes ? "19999-12-31" : "0NULL");
+    }
+    EXPECT_EQ(paidOn("2003-03-22"), QStringList({"0001", "0002", "0003"}));
 }
 
 TEST_F(PLDZDJTest, LeavingTheDateBoxChecksIt)

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,6 +109,26 @@ TEST(DemoPrinter, WritesEachPrintoutAsAPdfFileIntoTheFolder)
     const QString pidFile = folder + QStringLiteral("/cups/cupsd.pid");
     const QString pid = QString::fromLatin1(fixtures::bytes(pidFile)).trimmed();
     ASSERT_FALSE(pid.isEmpty());
+
+    // What the print dialog shows of the printer is Chinese, as the rest of the program.
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), said.section(QLatin1Char('='), 1));
+        QProcess ask;
+        ask.setProcessEnvironment(env);
+        ask.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), QStringLiteral("PDF")});
+        ASSERT_TRUE(ask.waitForFinished(30000));
+        const QString options = QString::fromUtf8(ask.readAllStandardOutput());
+        for (const char* attribute : {"printer-info=", "printer-make-and-model=", "printer-location="}) {
+            const qsizetype at = options.indexOf(QLatin1String(attribute));
+            ASSERT_GE(at, 0) << attribute << " in " << options.toStdString();
+            const QString value = options.mid(at).section(QLatin1Char('\''), 1, 1);
+            const bool chinese = std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x4e00; });
+            EXPECT_TRUE(chinese) << attribute << value.toStdString();
+            EXPECT_FALSE(value.contains(QStringLiteral("printer"), Qt::CaseInsensitive)) << value.toStdString();
+            EXPECT_FALSE(value.contains(QStringLiteral("files"), Qt::CaseInsensitive)) << value.toStdString();
+        }
+    }
 
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     writePdf(pdf);

@@ -401,3 +401,35 @@ TEST_F(InvoicePaymentTest, NoChangeLeavesAnInvoicePaidWithoutItsDate)
         }
     }
 }
+
+// A payment dated before its invoice is refused in both files, the refusal naming both dates; the
+// invoice's own day is a payment like any other. A batch registration passing over an invoice paid
+// already keeps it as it was, whatever date it was asked to write.
+TEST_F(InvoicePaymentTest, APaymentDatedBeforeItsInvoiceIsRefusedAndNothingWritten)
+{
+    const QString before = wholeFiles();
+    for (const bool onlyUnpaid : {false, true}) {
+        try {
+            Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 3, 19), .onlyUnpaid = onlyUnpaid});
+            ADD_FAILURE() << "a payment before its invoice was written";
+        } catch (const invoicePayment::Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("2003-03-19")) &&
+                        e.description().contains(QStringLiteral("2003-03-20")))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(wholeFiles(), before);
+    }
+    EXPECT_EQ(invoicePayment::paymentDateRefusal(march301(), QDate(2003, 3, 20)), QString());
+    EXPECT_EQ(invoicePayment::paymentDateRefusal(march301(), QDate()), QString()) << "a date cleared";
+    EXPECT_EQ(invoicePayment::paymentDateRefusal(Invoice{QStringLiteral("0001"), 3, QStringLiteral("301"), {}},
+                                                 QDate(1999, 1, 1)),
+              QString())
+        << "an invoice without a date";
+
+    Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 3, 20)});
+    const invoicePayment::Recorded kept =
+        Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 1, 1), .onlyUnpaid = true});
+    EXPECT_FALSE(kept.written);
+    EXPECT_EQ(kept.paidOn.toDate(), QDate(2003, 3, 20));
+    EXPECT_EQ(ledger("0001", "301", march), "1|2003-03-20");
+}

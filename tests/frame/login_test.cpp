@@ -9,6 +9,7 @@
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -361,4 +362,89 @@ TEST_F(LoginPasswords, AConversionThatCannotBeWrittenLeavesTheLoginStandingAndIs
     fixtures::exec(setUp(), QStringLiteral("DROP TRIGGER refuse;"));
     EXPECT_EQ(logIn(QStringLiteral("wang"), QStringLiteral("plain1")), QStringLiteral("wang"));
     EXPECT_TRUE(crypto::isPasswordHash(kept(2).toString()));
+}
+
+// --- what a login costs ---------------------------------------------------------------------------------
+
+namespace {
+
+// The slow hashes a login computed, counted rather than timed.
+crypto::Work workOf(const std::function<void()>& step)
+{
+    const crypto::Work before = crypto::workDone();
+    step();
+    const crypto::Work after = crypto::workDone();
+    return {after.hashes - before.hashes, after.iterations - before.iterations};
+}
+
+} // namespace
+
+// A refused login costs a hash of the program's count whether the name exists or not, and whatever the
+// name's password is kept as: the time a refusal takes does not tell which names exist.
+TEST_F(LoginPasswords, ARefusalCostsTheSameWhetherOrNotTheNameExists)
+{
+    fixtures::exec(setUp(),
+                   QStringLiteral("INSERT INTO \"User\" VALUES ('zhang', 'plain1'), ('li', '%1');")
+                       .arg(crypto::hashPassword(QStringLiteral("cheap1"), 1000)));
+    const qint64 full = crypto::passwordIterations;
+    struct Case {
+        const char* user;
+        qint64 least, most; // iterations
+    };
+    const Case cases[] = {
+        {"nobody", full, full}, // unknown
+        {"admin", full, full}, // kept as a hash of the program's count
+        {"zhang", full, full}, // kept in plain
+        {"li", full, full + 1000}, // kept as a cheaper hash: that one, and the stand-in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        ui::testing::clearShown();
+        const crypto::Work work =
+            workOf([&] { EXPECT_EQ(logIn(QString::fromLatin1(c.user), QStringLiteral("wrong")), std::nullopt); });
+        EXPECT_GE(work.iterations, c.least);
+        EXPECT_LE(work.iterations, c.most);
+        EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("密码错误，再试一次！")});
+    }
+    EXPECT_EQ(kept(2).toString(), QStringLiteral("plain1")) << "a refusal stores nothing";
+}
+
+// A hash of far more iterations than the program makes comes from a file edited by hand: the login
+// refuses it at once, without computing it, and says the operator's password must be set again.
+TEST_F(LoginPasswords, AHashOfAnAbsurdCountIsRefusedAtOnceAndMustBeSetAgain)
+{
+    const QString salt = QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA");
+    const QString hash = QStringLiteral("VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw");
+    const QString absurd = QStringLiteral("$pbkdf2-sha256$1000000000$%1$%2").arg(salt, hash);
+    fixtures::exec(setUp(), QStringLiteral("INSERT INTO \"User\" VALUES ('wang', '%1');").arg(absurd));
+    for (const QString& typed : {QStringLiteral("anything"), absurd}) {
+        ui::testing::clearShown();
+        const crypto::Work work = workOf([&] { EXPECT_EQ(logIn(QStringLiteral("WANG"), typed), std::nullopt); });
+        EXPECT_EQ(work.hashes, 0) << "refused without computing anything";
+        ASSERT_EQ(ui::testing::shown().size(), 1u);
+        EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("用户管理")))
+            << ui::testing::shown()[0].text.toStdString();
+        EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("重新设置")));
+        EXPECT_EQ(ui::testing::shown()[0].title, QStringLiteral("登录"));
+    }
+    EXPECT_EQ(kept(2).toString(), absurd) << "nothing is written";
+}
+
+// A hash of fewer iterations than the program's own logs in and is then kept at the program's count.
+TEST_F(LoginPasswords, ACheaperHashLogsInAndIsStoredAgainAtTheProgramsCount)
+{
+    const QString cheap = crypto::hashPassword(QStringLiteral("cheap1"), 1000);
+    fixtures::exec(setUp(), QStringLiteral("INSERT INTO \"User\" VALUES ('li', '%1');").arg(cheap));
+    const crypto::Work first =
+        workOf([&] { EXPECT_EQ(logIn(QStringLiteral("li"), QStringLiteral("CHEAP1")), QStringLiteral("li")); });
+    EXPECT_EQ(first.iterations, 1000 + crypto::passwordIterations) << "checked, then hashed anew";
+    const QString now = kept(2).toString();
+    EXPECT_EQ(crypto::passwordHashIterations(now), crypto::passwordIterations) << now.toStdString();
+    EXPECT_EQ(occurrences(setUp(), cheap.section(QLatin1Char('$'), 4)), 0) << "the cheaper hash is overwritten";
+
+    const crypto::Work second =
+        workOf([&] { EXPECT_EQ(logIn(QStringLiteral("li"), QStringLiteral("cheap1")), QStringLiteral("li")); });
+    EXPECT_EQ(second.iterations, crypto::passwordIterations);
+    EXPECT_EQ(kept(2).toString(), now) << "stored once";
+    EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
 }

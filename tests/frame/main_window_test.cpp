@@ -18,10 +18,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -202,6 +204,26 @@ TEST_F(MainWindowTest, LateFeeSettingsAreReadFromTheSettingsFile)
     EXPECT_FLOAT_EQ(Module1::session().lateFee.dailyRate, 0.002f);
 }
 
+// The switch is read as the late-fee settings window reads it: any number but zero is on, so a switch
+// an older file keeps as the text "0.0" is off, whichever window reads it.
+TEST_F(MainWindowTest, TheLateFeeSwitchIsReadAsTheSettingsWindowReadsIt)
+{
+    const QString setUp = folder->data(QStringLiteral("qelvSetUp.mdb"));
+    for (const auto& [stored, on] :
+         {std::pair{"'0.0'", false}, std::pair{"'1'", true}, std::pair{"0", false}, std::pair{"1", true}}) {
+        SCOPED_TRACE(stored);
+        fixtures::exec(setUp,
+                       QStringLiteral("DROP TABLE znj; CREATE TABLE znj (ZhiNaJinXiTong, QiShiTianShu SMALLINT, "
+                                      "BiLi SINGLE); INSERT INTO znj VALUES (%1, 15, 0.002);")
+                           .arg(QLatin1String(stored)));
+        Module1::changeSession([](Session& s) { s.lateFee = LateFeeTerms{!s.lateFee.on, 0, 0.0f}; });
+        auto w = load();
+        EXPECT_EQ(Module1::session().lateFee.on, on);
+        EXPECT_EQ(Module1::session().lateFee.graceDays, 15);
+        EXPECT_TRUE(ui::testing::shown().empty()) << ui::testing::shownTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, EmptyLateFeeTableLeavesTheSystemOff)
 {
     fixtures::exec(folder->data(QStringLiteral("qelvSetUp.mdb")), QStringLiteral("DELETE FROM znj;"));
@@ -348,7 +370,7 @@ TEST_F(MainWindowTest, EveryWindowOpensAboveTheMainWindowAndWhollyOnTheScreen)
     w->close();
 }
 
-TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndASavedPlacementStaysOnTheScreen)
+TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndStatusBarAndASavedPlacementStaysOnTheScreen)
 {
     // Whether every button of the toolbar shows, none of them behind its arrow.
     auto wholeToolbar = [](frmMain& w) {
@@ -361,6 +383,21 @@ TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndASavedPlacementStaysOn
             hidden << QStringLiteral("(the arrow shows)");
         return hidden.join(u' ');
     };
+    // Whether every panel of the status bar shows whole, with the whole of its text, none over another.
+    auto wholeStatusBar = [](frmMain& w) {
+        QStringList cut;
+        QWidget* strip = w.sbStatusBar->findChild<QWidget*>(QStringLiteral("panels"));
+        const QRect shown = strip->rect();
+        int left = 0;
+        for (QLabel* panel : w.panels) {
+            const QRect g = panel->geometry();
+            if (!shown.contains(g) || !w.rect().contains(QRect(panel->mapTo(&w, QPoint(0, 0)), g.size())) ||
+                g.width() < panel->sizeHint().width() || g.left() < left)
+                cut << QStringLiteral("%1(%2)").arg(panel->objectName(), panel->text());
+            left = g.right() + 1;
+        }
+        return cut.join(u' ');
+    };
     {
         auto w = load();
         w->show();
@@ -369,6 +406,7 @@ TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndASavedPlacementStaysOn
         EXPECT_EQ(w->height(), 433);
         EXPECT_EQ(wholeToolbar(*w).toStdString(), "") << "hidden";
         EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        EXPECT_EQ(wholeStatusBar(*w).toStdString(), "") << "cut off";
         w->close();
     }
     // A placement saved is kept as it is, also one too narrow for the toolbar, only moved back onto the
@@ -377,11 +415,11 @@ TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndASavedPlacementStaysOn
     struct Saved {
         QPoint at; // pixels
         QSize size;
-        QPoint expected;
+        std::optional<QPoint> expected; // the frame's top left; none: its bottom right at the screen's
     };
     const Saved cases[] = {
-        {{200, 100}, {300, 267}, {200, 100}},
-        {{area.right() + 500, area.bottom() + 400}, {300, 267}, {area.right() + 1 - 300, area.bottom() + 1 - 267}},
+        {{200, 100}, {300, 267}, QPoint(200, 100)},
+        {{area.right() + 500, area.bottom() + 400}, {300, 267}, std::nullopt},
         {{-2000, -1500}, {300, 267}, area.topLeft()},
     };
     for (const Saved& c : cases) {
@@ -391,8 +429,14 @@ TEST_F(MainWindowTest, TheFirstSizeShowsTheWholeToolbarAndASavedPlacementStaysOn
         settings::save(QStringLiteral("MainHeight"), QString::number(c.size.height() * 15));
         auto w = load();
         w->show();
+        QApplication::processEvents();
         EXPECT_EQ(w->size(), c.size) << c.at.x() << ',' << c.at.y();
-        EXPECT_EQ(w->pos(), c.expected) << c.at.x() << ',' << c.at.y();
+        // The whole frame, title bar and borders included.
+        if (c.expected)
+            EXPECT_EQ(w->frameGeometry().topLeft(), *c.expected) << c.at.x() << ',' << c.at.y();
+        else
+            EXPECT_EQ(w->frameGeometry().bottomRight(), area.bottomRight()) << c.at.x() << ',' << c.at.y();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << c.at.x() << ',' << c.at.y();
         w->close();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -69,7 +70,6 @@ TEST(PasswordHash, TextsThatAreNotExactlyAHashAreNone)
         QStringLiteral("$pbkdf2-sha256$0$c2FsdA$%1").arg(QLatin1String(hash)),
         QStringLiteral("$pbkdf2-sha256$01$c2FsdA$%1").arg(QLatin1String(hash)),
         QStringLiteral("$pbkdf2-sha256$-1$c2FsdA$%1").arg(QLatin1String(hash)),
-        QStringLiteral("$pbkdf2-sha256$1234567890$c2FsdA$%1").arg(QLatin1String(hash)),
         QStringLiteral("$pbkdf2-sha256$1$$%1").arg(QLatin1String(hash)), // no salt
         QStringLiteral("$pbkdf2-sha256$1$c2FsdA==$%1").arg(QLatin1String(hash)), // padded: not our spelling
         QStringLiteral("$pbkdf2-sha256$1$c2Fs*A$%1").arg(QLatin1String(hash)),
@@ -83,4 +83,44 @@ TEST(PasswordHash, TextsThatAreNotExactlyAHashAreNone)
         EXPECT_FALSE(crypto::verifyPassword(QStringLiteral("passwd"), text));
         EXPECT_FALSE(crypto::verifyPassword(text, text));
     }
+}
+
+// A count far above the program's own (a file edited by hand) is still a hash, never a plain password
+// that the text itself would open, and it is refused without being computed: checking it would take
+// minutes. A count up to the limit is checked as stored.
+TEST(PasswordHash, ACountFarAboveTheProgramsIsRefusedWithoutComputingIt)
+{
+    const char* const hash = "VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw";
+    struct Case {
+        const char* count;
+        qint64 iterations;
+    };
+    const Case cases[] = {
+        {"1000000000", 1000000000},
+        {"1234567890", 1234567890},
+        {"6000001", 6000001},
+        {"123456789012345678901234567890", std::numeric_limits<qint64>::max()},
+    };
+    for (const Case& c : cases) {
+        const QString stored =
+            QStringLiteral("$pbkdf2-sha256$%1$c2FsdA$%2").arg(QLatin1String(c.count), QLatin1String(hash));
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_TRUE(crypto::isPasswordHash(stored));
+        EXPECT_EQ(crypto::passwordHashIterations(stored), c.iterations);
+        const crypto::Work before = crypto::workDone();
+        EXPECT_FALSE(crypto::verifyPassword(QStringLiteral("passwd"), stored));
+        EXPECT_FALSE(crypto::verifyPassword(stored, stored));
+        EXPECT_EQ(crypto::workDone().hashes, before.hashes);
+    }
+    EXPECT_EQ(crypto::passwordHashIterations(QStringLiteral("admin")), 0);
+
+    // Counted as computed: the first published vector, at its count of one.
+    const crypto::Work before = crypto::workDone();
+    EXPECT_TRUE(crypto::verifyPassword(QStringLiteral("passwd"),
+                                       QStringLiteral("$pbkdf2-sha256$1$c2FsdA$%1").arg(QLatin1String(hash))));
+    EXPECT_EQ(crypto::workDone().hashes - before.hashes, 1);
+    EXPECT_EQ(crypto::workDone().iterations - before.iterations, 1);
+    const QString cheaper = crypto::hashPassword(QStringLiteral("pw"), 1000);
+    EXPECT_EQ(crypto::passwordHashIterations(cheaper), 1000);
+    EXPECT_TRUE(crypto::verifyPassword(QStringLiteral("pw"), cheaper));
 }
