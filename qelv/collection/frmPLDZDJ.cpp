@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
@@ -190,7 +191,7 @@ void frmPLDZDJ::Command2_Click()
         return text;
     };
     try {
-        invoicePayment::Writer writer(session().workMonth.year());
+        invoicePayment::Writer writer(programData(), session().workMonth.year());
         for (int i = 0; i < listedCount_ && i < ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = ListView1->topLevelItem(i);
             const bool ticked = item->checkState(Enterprise) == Qt::Checked;

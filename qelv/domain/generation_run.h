@@ -10,6 +10,7 @@
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/session.h"
 
@@ -47,9 +48,10 @@ struct RunFiles {
     QString ledgersPath; // the late-fee file, as resolved
 
 protected:
-    // Opens them for the operating month, with `printFile` (a data file's name) as the print file, the
-    // look-up indexes made where a file lacks them; throws db::Error for a file that is missing.
-    void openMonth(const QDate& workMonth, const QString& printFile);
+    // Opens them in `folder` for the operating month, with `printFile` (a data file's name) as the
+    // print file, the look-up indexes made where a file lacks them; throws db::Error for a file that is
+    // missing.
+    void openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile);
 };
 
 // A run that stopped: nothing of it stays (its print tables empty, no late payment marked). The

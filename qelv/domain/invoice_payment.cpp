@@ -17,9 +17,9 @@ namespace {
 
 const char* const ledgerSchema = "znj";
 
-QString existingDataFile(const QString& name)
+QString existingDataFile(const dataFiles::Folder& folder, const QString& name)
 {
-    const QString path = files::dataFile(name);
+    const QString path = folder.file(name);
     if (!files::exists(path))
         throw Error(QStringLiteral("文件 %1 不存在。").arg(name));
     return path;
@@ -97,11 +97,11 @@ void checkLedgerRows(int changed, const QString& table)
 
 } // namespace
 
-Writer::Writer(int year)
+Writer::Writer(const dataFiles::Folder& folder, int year)
 {
-    billing_.openPath(existingDataFile(dataFiles::billing(year)));
-    lookupIndexes::ensure(billing_);
-    ledgerPath_ = existingDataFile(QString::fromLatin1(dataFiles::lateFeeLedgers));
+    billing_.openPath(existingDataFile(folder, dataFiles::billing(year)));
+    lookupIndexes::ensure(billing_, folder);
+    ledgerPath_ = existingDataFile(folder, QString::fromLatin1(dataFiles::lateFeeLedgers));
 }
 
 Writer::~Writer() = default;

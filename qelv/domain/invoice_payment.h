@@ -11,6 +11,7 @@
 // invoice voided or printed again) is refused with Stale, and nothing changes.
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "qelv/domain/data_files.h"
 
 #include <QDate>
 #include <QString>
@@ -77,9 +78,9 @@ struct Recorded {
 
 class Writer {
 public:
-    // Opens the year's billing file; the late-fee file is attached at the first write. Throws Error when
-    // either file is missing; no file is made.
-    explicit Writer(int year);
+    // Opens the year's billing file of `folder`; the late-fee file is attached at the first write. Throws
+    // Error when either file is missing; no file is made.
+    Writer(const dataFiles::Folder& folder, int year);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
