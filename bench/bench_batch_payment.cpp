@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -76,7 +77,7 @@ double ours()
 {
     QElapsedTimer t;
     t.start();
-    invoicePayment::Writer writer(2003);
+    invoicePayment::Writer writer(programData(), 2003);
     for (int i = 1; i <= kEnterprises; ++i)
         writer.record({number(i), kMonth, invoiceNumber(i), kInvoiceDate}, {.paid = 1, .date = kPaidOn});
     return t.nsecsElapsed() / 1e6;

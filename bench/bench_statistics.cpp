@@ -12,6 +12,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -41,7 +42,7 @@ void makeYear()
     db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     dw.execute(QStringLiteral("update dw set HangYeLeiXing = '行业' || (rowid % 7), "
                               "DanWeiFenQu = case when rowid % 50 = 0 then NULL else '中队' || (rowid % 5) end"));
-    billingControl::ensureYearFile(month.year());
+    billingControl::ensureYearFile(programData(), month.year());
     db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
     billing.beginTransaction();
     billing.execute(QStringLiteral("delete from KPKZK"));

@@ -7,6 +7,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -124,7 +125,7 @@ void makeMonth(const County& county, const QDate& month)
         }
         file.commit();
     }
-    billingControl::ensureYearFile(month.year());
+    billingControl::ensureYearFile(programData(), month.year());
     db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
     billing.beginTransaction();

@@ -10,6 +10,7 @@
 #include "qelv/assessment/frmDataForm.h"
 #include "qelv/core/data_env.h"
 #include "qelv/core/error_sink.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_figures.h"
@@ -80,7 +81,7 @@ Built BuildPrintData(const QDate& month)
     db::Connection data(db::DataFile{dataFiles::monthData(month)});
     db::Connection print(db::DataFile{dataFiles::monthFeeList(month)});
     for (db::Connection* c : {&billing, &enterprises, &print})
-        lookupIndexes::ensure(*c);
+        lookupIndexes::ensure(*c, programData());
 
     const billingColumns::Month m(month.month());
     const QString flag = db::quoteIdentifier(m.billed());

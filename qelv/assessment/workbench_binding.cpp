@@ -13,6 +13,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/workbench_common.h"
 #include "qelv/core/frmCJSJK.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -45,7 +46,7 @@ void frmKaiPiao::RefreshMonthRow()
         billingModel_->setRecordset(nullptr);
         billingRs_.reset();
         billingConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(session().workMonth.year())});
-        lookupIndexes::ensure(*billingConn_);
+        lookupIndexes::ensure(*billingConn_, programData());
         const db::Recordset& enterprises = pair_->parent();
         openBillingRow(onRow(enterprises) ? ui::fieldText(enterprises.value(QStringLiteral("DanWeiBianHao")))
                                           : QString());

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "qelv/assessment/workbench_common.h"
+#include "qelv/core/program_data.h"
 #include "qelv/core/status_panels.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -52,10 +53,10 @@ void frmKaiPiao::Form_Load()
             settings::save(QStringLiteral("ModifyDataDWWRW"), QStringLiteral("0"));
         }
 
-        billingControl::ensureYearFile(session().workMonth.year());
+        billingControl::ensureYearFile(programData(), session().workMonth.year());
 
         conn_ = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-        lookupIndexes::ensure(*conn_);
+        lookupIndexes::ensure(*conn_, programData());
         pair_ = std::make_unique<db::RelatedRecordsets>(
             *conn_,
             db::Relation{.parentSql = QStringLiteral("select * from dw Order By DanWeiBianHao"),

@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "qelv/collection/pm22_exchange.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/collection_document.h"
 #include "qelv/domain/collection_invoices.h"
@@ -97,7 +98,7 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
         db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         print = std::make_unique<db::Connection>(db::DataFile{printFile});
         db::Connection billing(db::DataFile{dataFiles::billing(state_.workMonth.year())});
-        lookupIndexes::ensure(billing);
+        lookupIndexes::ensure(billing, programData());
 
         const QString table = QStringLiteral("WTDW");
         if (!print->tableExists(table))

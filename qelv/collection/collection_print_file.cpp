@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/print_file_rebuild.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 const char* const notBuilt = "\n委托单结构没有生成。";
 
-using printFiles::dataPath;
 using printFiles::textColumn;
 
 QString nameOf(const CollectionField& f)
@@ -87,10 +87,12 @@ bool RebuildCollectionPrintTables(db::Connection& layoutFile, const QDate& workM
         throw platform::Refusal(problems.join(QLatin1Char('\n')) + QString::fromUtf8(notBuilt));
     try {
         printFiles::Rebuild r;
-        r.month = files::dataFile(dataFiles::monthCollections(workMonth));
-        r.templ = dataPath(dataFiles::collectionTemplate);
-        r.transient = dataPath(dataFiles::collectionTablesTransient);
-        r.kept = dataPath(dataFiles::collectionFileKept);
+        const dataFiles::Folder folder = programData();
+        r.blank = folder.file(dataFiles::blankDatabase);
+        r.month = folder.file(dataFiles::monthCollections(workMonth));
+        r.templ = folder.file(dataFiles::collectionTemplate);
+        r.transient = folder.file(dataFiles::collectionTablesTransient);
+        r.kept = folder.file(dataFiles::collectionFileKept);
         r.documentTables = {QStringLiteral("WTDW")};
         r.replaceQuestion = QString::fromUtf8(replaceDocumentsQuestion);
         r.makeTables = [&fields](db::Connection& conn) {

@@ -7,6 +7,7 @@
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/recordset_model.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 
 #include <QCalendarWidget>
@@ -270,7 +271,7 @@ bool frmDaoZhang::writePayment(int row, int paid, bool setPaid, const QDate& dat
             change.paid = paid;
         if (setDate)
             change.date = date;
-        invoicePayment::Writer(found_->year()).record(invoice, change);
+        invoicePayment::Writer(programData(), found_->year()).record(invoice, change);
         rows->requery();
         if (row < rows->recordCount())
             rows->moveToIndex(row);

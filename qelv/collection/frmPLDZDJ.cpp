@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/fixed_dialog.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
@@ -242,7 +243,7 @@ void frmPLDZDJ::Command2_Click()
         return text;
     };
     try {
-        invoicePayment::Writer writer(session().workMonth.year());
+        invoicePayment::Writer writer(programData(), session().workMonth.year());
         for (QTreeWidgetItem* item : selectedItems()) {
             const invoicePayment::Invoice invoice = invoiceOf(item);
             registering = true;

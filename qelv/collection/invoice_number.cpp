@@ -1,6 +1,7 @@
 #include "qelv/collection/invoice_number.h"
 
 #include "platform/db/connection.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/invoice_search.h"
 
@@ -32,7 +33,7 @@ QString changeInvoiceNumber(int year, int month, const QString& enterprise, cons
     const qlonglong value = newNumber.toLongLong();
     const QString number = QString::number(value);
 
-    invoicePayment::Writer writer(year);
+    invoicePayment::Writer writer(programData(), year);
     if (listedNumber == number)
         return number;
     // Every invoice of the year is found by its number, and printed and sent to the bank by its value:

@@ -4,6 +4,7 @@
 #include "platform/db/related_recordsets.h"
 #include "platform/files/files.h"
 #include "platform/report/report_data.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/lookup_indexes.h"
 
@@ -43,7 +44,7 @@ db::Connection& DataEnv::Connection::open()
 {
     if (!open_) {
         open_ = std::make_unique<db::Connection>(db::DataFile{file_});
-        lookupIndexes::ensure(*open_);
+        lookupIndexes::ensure(*open_, programData());
     }
     return *open_;
 }

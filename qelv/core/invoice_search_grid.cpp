@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/recordset_model.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_search.h"
 
 #include <QLineEdit>
@@ -26,8 +27,8 @@ FoundGrid::~FoundGrid()
 bool FoundGrid::find()
 {
     try {
-        Search found = search(operatingYear_, boxes_.year->text(), boxes_.number->text(), boxes_.name->text(),
-                              boxes_.month->text());
+        Search found = search(programData(), operatingYear_, boxes_.year->text(), boxes_.number->text(),
+                              boxes_.name->text(), boxes_.month->text());
         if (!found.refusal.isEmpty()) {
             ui::inform(found.refusal, window_);
             return false;

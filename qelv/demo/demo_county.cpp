@@ -11,6 +11,7 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/formula.h"
 #include "qelv/assessment/formula_tokens.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/capitals.h"
@@ -317,7 +318,7 @@ void writeMonth(const QDate& month)
 // late-fee ledger, and two of them with an unpaid invoice of two months before.
 void writeBilling(const QDate& month)
 {
-    billingControl::ensureYearFile(month.year());
+    billingControl::ensureYearFile(programData(), month.year());
     db::Connection billing(db::DataFile{dataFiles::billing(month.year())});
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
     db::Transaction billingWrites(billing);
@@ -339,7 +340,7 @@ void writeBilling(const QDate& month)
 
     const QDate earlier = month.addMonths(-2);
     const QDate invoiced(earlier.year(), earlier.month(), 20);
-    billingControl::ensureYearFile(earlier.year());
+    billingControl::ensureYearFile(programData(), earlier.year());
     db::Connection earlierBilling(db::DataFile{dataFiles::billing(earlier.year())});
     const billingColumns::Month k(earlier.month());
     const QList<std::pair<const char*, double>> unpaid = {{"0003", 4620.00}, {"0011", 5870.50}};

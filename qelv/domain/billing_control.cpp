@@ -10,21 +10,21 @@
 
 namespace billingControl {
 
-bool ensureYearFile(int year)
+bool ensureYearFile(const dataFiles::Folder& folder, int year)
 {
-    const QString target = files::dataFile(dataFiles::billing(year));
+    const QString target = folder.file(dataFiles::billing(year));
     if (files::exists(target))
         return false;
-    files::copy(files::dataFile(QString::fromLatin1(dataFiles::billingTemplate)), target);
+    files::copy(folder.file(dataFiles::billingTemplate), target);
     return true;
 }
 
-QList<int> yearFilesPresent()
+QList<int> yearFilesPresent(const dataFiles::Folder& folder)
 {
     static const QRegularExpression yearFile(QStringLiteral("^qelvkz([0-9]{1,9})\\.mdb$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QList<int> years;
-    for (const QString& name : QDir(files::dataFolder()).entryList(QDir::Files)) {
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
         const QRegularExpressionMatch match = yearFile.match(name);
         if (!match.hasMatch())
             continue;

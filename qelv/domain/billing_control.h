@@ -8,15 +8,19 @@ namespace db {
 class Connection;
 }
 
+namespace dataFiles {
+class Folder;
+}
+
 namespace billingControl {
 
-// Copies the template to the year's file when no file of that name exists (names matched without
+// Copies the template to the year's file of `folder` when no file of that name exists (names matched without
 // regard to case). Returns true when it made the file. Throws what the file layer throws.
-bool ensureYearFile(int year);
+bool ensureYearFile(const dataFiles::Folder& folder, int year);
 
-// The years whose billing file is in the data folder, in order: the files named as the program names
+// The years whose billing file is in `folder`, in order: the files named as the program names
 // a year's file (qelvkz2025.mdb; not the template, not qelvkz02025.mdb), without regard to case.
-QList<int> yearFilesPresent();
+QList<int> yearFilesPresent(const dataFiles::Folder& folder);
 
 // Whether the enterprise has a row in the open billing file (numbers compared as the column does,
 // without regard to case).

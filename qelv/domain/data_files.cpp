@@ -1,5 +1,7 @@
 #include "qelv/domain/data_files.h"
 
+#include "platform/files/files.h"
+
 namespace dataFiles {
 
 namespace {
@@ -57,6 +59,17 @@ QStringList compactedAtStartup(const QDate& month)
         monthInvoices(month),
         billing(month.year()),
     };
+}
+
+Folder::Folder(const QString& path)
+    : path_(files::resolve(path)),
+      indexed_(std::make_shared<QSet<QString>>())
+{
+}
+
+QString Folder::file(const QString& name) const
+{
+    return files::resolve(path_ + QLatin1Char('/') + name);
 }
 
 } // namespace dataFiles

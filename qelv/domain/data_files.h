@@ -3,8 +3,10 @@
 // case on disk; here each has one spelling. Month-scoped names end in the year, an underscore and
 // the month without a leading zero (May 2003 gives 2003_5).
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace dataFiles {
 
@@ -51,5 +53,28 @@ QString monthCollections(const QDate& month); // qelvwtPrint<y>_<m>.mdb
 QStringList shipped();
 // The files compacted at start-up for an operating month, in order.
 QStringList compactedAtStartup(const QDate& month);
+
+// The data folder of one program folder, as a value. The domain finds every file it opens through the
+// folder it is given and reads no environment, so two program folders can be worked in one process (a
+// test, a conversion) without either reaching into the other; the windows take the program's own from
+// the platform layer (qelv/core/program_data.h). What is remembered of the folder's files lives here
+// too, shared by the copies of one value: a new value starts knowing nothing.
+class Folder {
+public:
+    explicit Folder(const QString& path);
+
+    // The folder, absolute.
+    const QString& path() const { return path_; }
+    // <folder>/<name>, the name matched without regard to case (as given when no file has it).
+    QString file(const QString& name) const;
+    QString file(const char* name) const { return file(QString::fromLatin1(name)); }
+
+    // The files that lookupIndexes::ensure() has looked at while this value or a copy of it lived.
+    QSet<QString>& indexed() const { return *indexed_; }
+
+private:
+    QString path_;
+    std::shared_ptr<QSet<QString>> indexed_;
+};
 
 } // namespace dataFiles

@@ -15,15 +15,15 @@ RunState RunState::of(const Session& session)
     return {session.workMonth, session.invoiceDate, session.userName, session.lateFee};
 }
 
-void RunFiles::openMonth(const QDate& workMonth, const QString& printFile)
+void RunFiles::openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile)
 {
-    enterprises.open(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-    discharge.open(db::DataFile{dataFiles::monthData(workMonth)});
-    print.open(db::DataFile{printFile});
-    billing.open(db::DataFile{dataFiles::billing(workMonth.year())});
+    enterprises.openPath(folder.file(dataFiles::enterprises));
+    discharge.openPath(folder.file(dataFiles::monthData(workMonth)));
+    print.openPath(folder.file(printFile));
+    billing.openPath(folder.file(dataFiles::billing(workMonth.year())));
     for (db::Connection* c : {&enterprises, &print, &billing})
-        lookupIndexes::ensure(*c);
-    ledgersPath = files::dataFile(QString::fromLatin1(dataFiles::lateFeeLedgers));
+        lookupIndexes::ensure(*c, folder);
+    ledgersPath = folder.file(dataFiles::lateFeeLedgers);
     if (!files::exists(ledgersPath))
         throw db::Error(QStringLiteral("找不到文件“%1”。").arg(ledgersPath));
     ledgersPath = files::resolve(ledgersPath);

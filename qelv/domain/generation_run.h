@@ -12,6 +12,7 @@
 #include "platform/db/prepared.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/session.h"
 
@@ -47,9 +48,10 @@ struct RunFiles {
     QString ledgersPath; // the late-fee file, as resolved
 
 protected:
-    // Opens them for the operating month, with `printFile` (a data file's name) as the print file, the
-    // look-up indexes made where a file lacks them; throws db::Error for a file that is missing.
-    void openMonth(const QDate& workMonth, const QString& printFile);
+    // Opens them in `folder` for the operating month, with `printFile` (a data file's name) as the
+    // print file, the look-up indexes made where a file lacks them; throws db::Error for a file that is
+    // missing.
+    void openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile);
 };
 
 // The month's run of one kind (`documents`: "发票", "通知单"), held from the take-out of the earlier run

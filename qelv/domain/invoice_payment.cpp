@@ -19,9 +19,9 @@ namespace {
 
 const char* const ledgerSchema = "znj";
 
-QString existingDataFile(const QString& name)
+QString existingDataFile(const dataFiles::Folder& folder, const QString& name)
 {
-    const QString path = files::dataFile(name);
+    const QString path = folder.file(name);
     if (!files::exists(path))
         throw Error(QStringLiteral("文件 %1 不存在。").arg(name));
     return path;
@@ -119,12 +119,13 @@ void checkLedgerRows(int changed, const QString& table)
 
 } // namespace
 
-Writer::Writer(int year)
-    : year_(year)
+Writer::Writer(const dataFiles::Folder& folder, int year)
+    : folder_(folder),
+      year_(year)
 {
-    billing_.openPath(existingDataFile(dataFiles::billing(year)));
-    lookupIndexes::ensure(billing_);
-    ledgerPath_ = existingDataFile(QString::fromLatin1(dataFiles::lateFeeLedgers));
+    billing_.openPath(existingDataFile(folder, dataFiles::billing(year)));
+    lookupIndexes::ensure(billing_, folder);
+    ledgerPath_ = existingDataFile(folder, QString::fromLatin1(dataFiles::lateFeeLedgers));
 }
 
 Writer::~Writer() = default;
@@ -226,10 +227,10 @@ const char* const printSchema = "fp";
 // has it: the late-fee marks it lists change with the billing row and the ledger, all or nothing.
 class AttachedPrintFile {
 public:
-    AttachedPrintFile(db::Connection& billing, const QDate& month)
+    AttachedPrintFile(db::Connection& billing, const dataFiles::Folder& folder, const QDate& month)
         : billing_(billing)
     {
-        const QString path = files::dataFile(dataFiles::monthInvoices(month));
+        const QString path = folder.file(dataFiles::monthInvoices(month));
         if (!files::exists(path))
             return;
         billing_.attachPath(files::resolve(path), QString::fromLatin1(printSchema));
@@ -267,7 +268,7 @@ int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
         attachLedgers();
         const int m = invoice.month;
         const billingColumns::Month c(m);
-        const AttachedPrintFile print(billing_, QDate(year_, m, 1));
+        const AttachedPrintFile print(billing_, folder_, QDate(year_, m, 1));
         return db::inTransaction(billing_, [&] {
             QString where = listedCondition(m);
             QVariantList params = listedParams(invoice);

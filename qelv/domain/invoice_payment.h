@@ -11,6 +11,7 @@
 // invoice voided or printed again) is refused with Stale, and nothing changes.
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "qelv/domain/data_files.h"
 
 #include <QDate>
 #include <QString>
@@ -88,9 +89,9 @@ struct Recorded {
 
 class Writer {
 public:
-    // Opens the year's billing file; the late-fee file is attached at the first write. Throws Error when
-    // either file is missing; no file is made.
-    explicit Writer(int year);
+    // Opens the year's billing file of `folder`; the late-fee file is attached at the first write. Throws
+    // Error when either file is missing; no file is made.
+    Writer(const dataFiles::Folder& folder, int year);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -125,6 +126,7 @@ public:
 private:
     void attachLedgers();
     QString ledgerTable(const QString& enterprise) const;
+    dataFiles::Folder folder_;
     db::Connection billing_;
     int year_ = 0;
     QString ledgerPath_;

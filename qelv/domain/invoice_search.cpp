@@ -20,12 +20,14 @@ int typedYear(int operatingYear, const QString& text)
     return typed.isEmpty() ? operatingYear : convert::toDate(typed + QStringLiteral("-01-01")).year();
 }
 
-std::unique_ptr<db::Connection> openBilling(int year)
+std::unique_ptr<db::Connection> openBilling(const dataFiles::Folder& folder, int year)
 {
     const QString name = dataFiles::billing(year);
-    if (!files::exists(files::dataFile(name)))
+    if (!files::exists(folder.file(name)))
         throw Error(QStringLiteral("没有%1年的开票数据：文件 %2 不存在。").arg(year).arg(name));
-    return std::make_unique<db::Connection>(db::DataFile{name});
+    auto billing = std::make_unique<db::Connection>();
+    billing->openPath(folder.file(name));
+    return billing;
 }
 
 } // namespace
@@ -183,13 +185,14 @@ std::unique_ptr<db::Recordset> openGrid(db::Connection& billing, int month, cons
     return billing.openRecordset(gridQuery(month, int(enterprises.size())), params, db::LockType::ReadOnly);
 }
 
-Search search(int operatingYear, const QString& yearText, const QString& number, const QString& name,
-              const QString& monthText)
+Search search(const dataFiles::Folder& folder, int operatingYear, const QString& yearText, const QString& number,
+              const QString& name, const QString& monthText)
 {
     Search s;
     s.year = typedYear(operatingYear, yearText);
-    s.billing = openBilling(s.year);
-    db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
+    s.billing = openBilling(folder, s.year);
+    db::Connection enterprises;
+    enterprises.openPath(folder.file(dataFiles::enterprises));
     if (!number.isEmpty()) {
         const auto found = byNumber(*s.billing, number);
         if (!found) {

@@ -17,6 +17,10 @@ class Connection;
 class Recordset;
 } // namespace db
 
+namespace dataFiles {
+class Folder;
+}
+
 namespace invoiceSearch {
 
 // A billing file that is not there.
@@ -60,7 +64,7 @@ std::unique_ptr<db::Recordset> openGrid(db::Connection& billing, int month, cons
 
 // What the search boxes (year, invoice number, full name, fee month) ask for: the year's billing file
 // open, with the month and the enterprises whose invoices to show; or, with nothing to show, the
-// message why. A typed number is looked up first, and then `byNumber` holds, with the full name of the
+// message why, from the files of `folder`. A typed number is looked up first, and then `byNumber` holds, with the full name of the
 // enterprise found (null when the register lacks it) for the name box; without one the name and the
 // month are. The year is `operatingYear` when its text is empty, else that of the text followed
 // by "-01-01"; a month is 1 to 12, halves to even. Throws for a year that is no date, a missing billing
@@ -74,7 +78,7 @@ struct Search {
     QVariant name;
     QString refusal;
 };
-Search search(int operatingYear, const QString& yearText, const QString& number, const QString& name,
-              const QString& monthText);
+Search search(const dataFiles::Folder& folder, int operatingYear, const QString& yearText, const QString& number,
+              const QString& name, const QString& monthText);
 
 } // namespace invoiceSearch

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
+#include "qelv/domain/data_files.h"
 
 #include <QFile>
 #include <QSet>
@@ -37,12 +38,6 @@ QString identity(const QString& path)
     return QStringLiteral("%1|%2|%3").arg(files::trackingKey(path)).arg(st.st_dev).arg(st.st_ino);
 }
 
-QSet<QString>& seen()
-{
-    static QSet<QString> files;
-    return files;
-}
-
 } // namespace
 
 QStringList tables()
@@ -65,12 +60,13 @@ void create(db::Connection& file)
                                   db::quoteIdentifier(QString::fromLatin1(keyColumn))));
 }
 
-void ensure(db::Connection& file)
+void ensure(db::Connection& file, const dataFiles::Folder& folder)
 {
+    QSet<QString>& seen = folder.indexed();
     if (!file.isOpen() || file.inTransaction())
         return;
     const QString id = identity(file.path());
-    if (id.isEmpty() || seen().contains(id))
+    if (id.isEmpty() || seen.contains(id))
         return;
     try {
         create(file);
@@ -80,7 +76,7 @@ void ensure(db::Connection& file)
         return;
     }
     // Made now, the index changed the file, but not which file it is.
-    seen().insert(id);
+    seen.insert(id);
 }
 
 } // namespace lookupIndexes

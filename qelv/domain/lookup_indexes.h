@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace dataFiles {
+class Folder;
+}
+
 namespace db {
 class Connection;
 }
@@ -24,9 +28,9 @@ QString indexName(const QString& table);
 // holds. Throws db::Error when the file refuses.
 void create(db::Connection& file);
 
-// create(), once per file and run: a file seen before is left alone, while a copy put under its name
-// is a file of its own. Outside a transaction only. A file that refuses (read-only, busy in another
-// program) is read as it is, only slower.
-void ensure(db::Connection& file);
+// create(), once per file while `folder` (the value, or a copy of it) remembers: a file it has seen
+// before is left alone, while a copy put under its name is a file of its own. Outside a transaction
+// only. A file that refuses (read-only, busy in another program) is read as it is, only slower.
+void ensure(db::Connection& file, const dataFiles::Folder& folder);
 
 } // namespace lookupIndexes

@@ -4,7 +4,6 @@
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
-#include "qelv/domain/data_files.h"
 #include "qelv/domain/lookup_indexes.h"
 
 #include <exception>
@@ -79,7 +78,7 @@ bool holdsRows(const QString& path, const QStringList& tables)
 bool rebuild(const Rebuild& r, const Confirm& confirm)
 {
     try {
-        const QString blank = dataPath(dataFiles::blankDatabase);
+        const QString& blank = r.blank;
         if (!files::exists(blank))
             throw files::Error(QStringLiteral("文件未找到：%1").arg(blank));
         if (files::exists(r.month) && holdsRows(r.month, r.documentTables) && !confirm(r.replaceQuestion))
@@ -107,11 +106,6 @@ bool rebuild(const Rebuild& r, const Confirm& confirm)
         removeIfThere(r.transient);
         throw;
     }
-}
-
-QString dataPath(const char* name)
-{
-    return files::dataFile(QString::fromLatin1(name));
 }
 
 db::ColumnDef textColumn(const QString& name, int size)

@@ -27,6 +27,7 @@ public:
 using Confirm = std::function<bool(const QString& question)>;
 
 struct Rebuild {
+    QString blank; // the empty database the new file starts as
     QString month; // the operating month's print file
     QString templ; // the template later months' files are copied from
     QString transient; // where the new file is built
@@ -40,9 +41,6 @@ struct Rebuild {
 // has changed. Throws on failure (the empty database missing, a table refused, a file in use), after
 // taking the transient file away and putting the month's file back.
 bool rebuild(const Rebuild& r, const Confirm& confirm);
-
-// A file of the data folder by its name in the catalogue.
-QString dataPath(const char* name);
 
 // A text column of the print tables, `size` characters wide.
 db::ColumnDef textColumn(const QString& name, int size);

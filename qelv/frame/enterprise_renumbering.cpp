@@ -6,6 +6,7 @@
 #include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "qelv/assessment/discharge_tables.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -352,14 +353,16 @@ void renumber(db::Connection& enterprises, const QString& oldNumber, const QStri
     // billing files are asked; checked again under the register's write lock.
     if (!caseOnly)
         checkFree(enterprises, oldNumber, newNumber);
-    makeChange(enterprises, Change{0, renumbering, oldNumber, newNumber, billingControl::yearFilesPresent()}, caseOnly);
+    makeChange(enterprises,
+               Change{0, renumbering, oldNumber, newNumber, billingControl::yearFilesPresent(programData())}, caseOnly);
 }
 
 void removeData(db::Connection& enterprises, const QString& number)
 {
     completeUnfinished(enterprises);
     const AttachedLedgers attached(enterprises);
-    makeChange(enterprises, Change{0, removal, number, QString(), billingControl::yearFilesPresent()}, false);
+    makeChange(enterprises, Change{0, removal, number, QString(), billingControl::yearFilesPresent(programData())},
+               false);
 }
 
 void completeUnfinished(db::Connection& enterprises)

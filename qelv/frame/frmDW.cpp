@@ -1,5 +1,6 @@
 #include "qelv/frame/frmDW.h"
 
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -178,7 +179,7 @@ QString frmDW::dataOf(const QString& number) const
         conn_->scalar(QStringLiteral("select count(*) from dwwrw where DanWeiBianHao = ?"), {number}).toInt() > 0)
         data << QStringLiteral("单位污染物");
     // Invoices of every year are found by the number in their billing row and in the ledger.
-    for (int year : billingControl::yearFilesPresent()) {
+    for (int year : billingControl::yearFilesPresent(programData())) {
         db::Connection billing(db::DataFile{dataFiles::billing(year)});
         if (billingControl::hasRow(billing, number))
             data << QStringLiteral("%1 中的收费记录").arg(dataFiles::billing(year));

@@ -9,6 +9,7 @@
 #include "platform/ui/twips.h"
 #include "qelv/core/key_preview.h"
 #include "qelv/core/navigation.h"
+#include "qelv/core/program_data.h"
 #include "qelv/core/typed_keys.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -140,7 +141,7 @@ void frmXGDWWBH::showAgain(const QString& number, const QString& otherwise)
 void frmXGDWWBH::Command1_Click()
 {
     trapped([this] {
-        billingControl::ensureYearFile(session().workMonth.year());
+        billingControl::ensureYearFile(programData(), session().workMonth.year());
         const QString newNumber =
             ui::inputBox(QStringLiteral("输入单位编号"), QStringLiteral("单位编号"), QString(), this);
         if (newNumber.isEmpty())
@@ -171,7 +172,7 @@ void frmXGDWWBH::Command1_Click()
 void frmXGDWWBH::Command3_Click()
 {
     trapped([this] {
-        billingControl::ensureYearFile(session().workMonth.year());
+        billingControl::ensureYearFile(programData(), session().workMonth.year());
         const QString number = rs().value(QStringLiteral("DanWeiBianHao")).toString();
         if (!ui::askYesNo(QStringLiteral("删除单位编号为 %1 记录").arg(number), QStringLiteral("删除记录"), this))
             return;

@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/recordset_model.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 
 #include <QGroupBox>
@@ -100,7 +101,7 @@ void frmFPZF::Command3_Click()
             ui::Answer::Yes)
             return;
         // Voided only as found: paid or unpaid as the question said.
-        setBack = invoicePayment::Writer(found_->year()).voidInvoice(invoice, listedPaid);
+        setBack = invoicePayment::Writer(programData(), found_->year()).voidInvoice(invoice, listedPaid);
         enterprise = invoice.enterprise;
     } catch (const invoicePayment::Stale& e) {
         ui::inform(e.description() + QStringLiteral("请重新查找。"), this);

@@ -4,6 +4,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
@@ -53,7 +54,7 @@ std::unique_ptr<RunFiles> RunFiles::open(const QDate& workMonth)
 {
     auto f = std::make_unique<RunFiles>();
     f->layout.open(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-    f->openMonth(workMonth, dataFiles::monthInvoices(workMonth));
+    f->openMonth(programData(), workMonth, dataFiles::monthInvoices(workMonth));
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/print_file_rebuild.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 const char* const notBuilt = "\n发票结构没有生成。";
 
-using printFiles::dataPath;
 using printFiles::textColumn;
 
 void appendFields(QList<db::ColumnDef>& columns, const QList<LayoutField>& fields)
@@ -33,7 +33,7 @@ void EnsureMonthFile(const QDate& workMonth)
 {
     const QString month = files::dataFile(dataFiles::monthInvoices(workMonth));
     if (!files::exists(month))
-        files::copy(dataPath(dataFiles::invoiceTemplate), month);
+        files::copy(programData().file(dataFiles::invoiceTemplate), month);
 }
 
 QList<db::ColumnDef> headerColumns(const InvoiceLayout& layout)
@@ -67,10 +67,12 @@ bool RebuildPrintTables(db::Connection& layoutFile, const QDate& workMonth, cons
         throw platform::Refusal(problems.join(QLatin1Char('\n')) + QString::fromUtf8(notBuilt));
     try {
         printFiles::Rebuild r;
-        r.month = files::dataFile(dataFiles::monthInvoices(workMonth));
-        r.templ = dataPath(dataFiles::invoiceTemplate);
-        r.transient = dataPath(dataFiles::printTablesTransient);
-        r.kept = dataPath(dataFiles::printFileKept);
+        const dataFiles::Folder folder = programData();
+        r.blank = folder.file(dataFiles::blankDatabase);
+        r.month = folder.file(dataFiles::monthInvoices(workMonth));
+        r.templ = folder.file(dataFiles::invoiceTemplate);
+        r.transient = folder.file(dataFiles::printTablesTransient);
+        r.kept = folder.file(dataFiles::printFileKept);
         r.documentTables = {QStringLiteral("KPDW"), QStringLiteral("MX")};
         r.replaceQuestion = QString::fromUtf8(replaceGeneratedQuestion);
         r.makeTables = [&layout](db::Connection& conn) {

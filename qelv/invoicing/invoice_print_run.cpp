@@ -5,6 +5,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_search.h"
@@ -142,7 +143,7 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
     existingDataFile(dataFiles::monthInvoices(state.workMonth),
                      QStringLiteral("没有本月的发票打印文件 %1，请先生成发票。"));
     db::Connection printFile(db::DataFile{dataFiles::monthInvoices(state.workMonth)});
-    lookupIndexes::ensure(printFile);
+    lookupIndexes::ensure(printFile, programData());
     auto generated = printFile.openRecordset(QStringLiteral("Select * from KPDW order by DanWeiBianHao asc"), {},
                                              db::LockType::ReadOnly);
     const int total = generated->recordCount();
@@ -156,7 +157,7 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
 
     existingDataFile(dataFiles::billing(state.workMonth.year()), QStringLiteral("没有开票控制文件 %1。"));
     db::Connection billing(db::DataFile{dataFiles::billing(state.workMonth.year())});
-    lookupIndexes::ensure(billing);
+    lookupIndexes::ensure(billing, programData());
     const billingColumns::Month c(m);
     db::PreparedStatement billingRow(billing,
                                      QStringLiteral("select %1, %2, %3 from KPKZK where DanWeiBianHao = ?")
@@ -274,7 +275,7 @@ InvoiceRecords::InvoiceRecords(const InvoicePrint& print)
     : print_(print),
       billing_(db::DataFile{dataFiles::billing(print.state.workMonth.year())})
 {
-    lookupIndexes::ensure(billing_);
+    lookupIndexes::ensure(billing_, programData());
 }
 
 InvoiceRecords::~InvoiceRecords() = default;

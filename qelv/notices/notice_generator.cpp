@@ -4,6 +4,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
@@ -52,7 +53,7 @@ bool NoticeTexts::read(db::Connection& setUp, NoticeTexts* out)
 std::unique_ptr<RunFiles> RunFiles::open(const QDate& workMonth)
 {
     auto f = std::make_unique<RunFiles>();
-    f->openMonth(workMonth, dataFiles::monthNotices(workMonth));
+    f->openMonth(programData(), workMonth, dataFiles::monthNotices(workMonth));
     return f;
 }
 

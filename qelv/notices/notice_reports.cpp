@@ -6,6 +6,7 @@
 #include "platform/report/report_data.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
+#include "qelv/core/program_data.h"
 #include "qelv/core/report_controls.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/lookup_indexes.h"
@@ -54,7 +55,7 @@ report::Document renderOver(const QDate& month, const report::Report& layout, co
 {
     noticeFile(month);
     db::Connection print(db::DataFile{dataFiles::monthNotices(month)});
-    lookupIndexes::ensure(print);
+    lookupIndexes::ensure(print, programData());
     report::RelatedQueries rows(print, QStringLiteral("select * from tzdw Order by DanWeiBianHao"), childSql,
                                 QStringLiteral("DanWeiBianHao"));
     return layout.render(rows);

@@ -7,6 +7,7 @@
 #include "qelv/assessment/frmKaiPiao.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/frmCJSJK.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_control.h"
 #include "tests/assessment/assignment_fixture.h"
 #include "tests/fixtures/modal.h"
@@ -555,7 +556,7 @@ TEST_F(WorkbenchTest, TheFeeIsComputedFromTheFiguresAsStoredNotAsShown)
 TEST_F(WorkbenchTest, EditingAVariableRecomputesAndMarksTheMonth)
 {
     copyTemplateToMonth();
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(programData(), 2003);
     fixtures::exec(kz(), QStringLiteral("insert into KPKZK (DanWeiBianHao, M6, M6N) values ('0001', 0, 3)"));
     {
         frmKaiPiao w;
@@ -586,7 +587,7 @@ TEST_F(WorkbenchTest, AWindowOpenedOnJuneWritesJunesFiguresAfterALoginToJuly)
 {
     copyTemplateToMonth(2003, 6);
     copyTemplateToMonth(2003, 7);
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(programData(), 2003);
     fixtures::exec(kz(),
                    QStringLiteral("insert into KPKZK (DanWeiBianHao, M6, M6N, M7, M7N) values ('0001', 0, 3, 0, 2)"));
     {

@@ -10,6 +10,7 @@
 #include "platform/error/error.h"
 #include "qelv/collection/collection_documents.h"
 #include "qelv/collection/invoice_number.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/fixtures/kill_point_vfs.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
             if (arg(1) == QStringLiteral("number") && argc == 5)
                 collection::changeInvoiceNumber(2003, 3, arg(2), arg(3), arg(4));
             else if (arg(1) == QStringLiteral("pay") && argc == 6)
-                invoicePayment::Writer(2003).record(
+                invoicePayment::Writer(programData(), 2003).record(
                     {arg(2), 3, arg(3), QDate::fromString(arg(4), Qt::ISODate)},
                     {.paid = 1, .date = QDate::fromString(arg(5), Qt::ISODate), .onlyUnpaid = false});
             else

@@ -8,6 +8,7 @@
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
@@ -387,21 +388,23 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ListedInvoiceChanged,
     ::testing::Values(ChangedCase{"voided",
                                   [] {
-                                      invoicePayment::Writer(2003).voidInvoice(
-                                          {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
+                                      invoicePayment::Writer(programData(), 2003)
+                                          .voidInvoice(
+                                              {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
                                   },
                                   QStringLiteral("发票 123 已经作废")},
                       ChangedCase{"paid",
                                   [] {
-                                      invoicePayment::Writer(2003).record(
-                                          {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
-                                          {1, QDate(2003, 3, 6)});
+                                      invoicePayment::Writer(programData(), 2003)
+                                          .record({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
+                                                  {1, QDate(2003, 3, 6)});
                                   },
                                   QStringLiteral("发票 123 已经到账")},
                       ChangedCase{"renumbered",
                                   [] {
-                                      invoicePayment::Writer(2003).renumber(
-                                          QStringLiteral("001"), 3, QStringLiteral("123"), QStringLiteral("555"));
+                                      invoicePayment::Writer(programData(), 2003)
+                                          .renumber(QStringLiteral("001"), 3, QStringLiteral("123"),
+                                                    QStringLiteral("555"));
                                   },
                                   QStringLiteral("发票 123 的编号已改为 555")},
                       ChangedCase{"printed again with another amount",

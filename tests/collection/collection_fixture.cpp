@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/collection_document.h"
 #include "qelv/domain/collection_invoices.h"
@@ -54,7 +55,7 @@ void CollectionMonth::SetUp()
         s.payee.collectionId = QStringLiteral("4321");
         s.lateFee.on = false;
     });
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(programData(), 2003);
     ASSERT_TRUE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionTemplate))));
     pm22 = std::make_unique<Pm22StandIn>(folder->path());
     pm22->install();

@@ -13,6 +13,7 @@
 #include "qelv/core/data_env.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/cups/printing_test.h"
@@ -267,15 +268,16 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, CollectionPrintChanged,
     ::testing::Values(ChangedCase{"voided",
                                   [] {
-                                      invoicePayment::Writer(2003).voidInvoice(
-                                          {QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)});
+                                      invoicePayment::Writer(programData(), 2003)
+                                          .voidInvoice(
+                                              {QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)});
                                   },
                                   QStringLiteral("发票 1001 已经作废"), QStringLiteral("0")},
                       ChangedCase{"paid",
                                   [] {
-                                      invoicePayment::Writer(2003).record(
-                                          {QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)},
-                                          {1, QDate(2003, 3, 6)});
+                                      invoicePayment::Writer(programData(), 2003)
+                                          .record({QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)},
+                                                  {1, QDate(2003, 3, 6)});
                                   },
                                   QStringLiteral("发票 1001 已经到账"), QStringLiteral("00")},
                       ChangedCase{"renumbered",
@@ -346,14 +348,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "还没有委托单"},
         RefusedCase{"every document's invoice voided since",
                     [](CollectionPrint*) {
-                        invoicePayment::Writer payments(2003);
+                        invoicePayment::Writer payments(programData(), 2003);
                         payments.voidInvoice({QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)});
                         payments.voidInvoice({QStringLiteral("002"), 3, QStringLiteral("1002"), QDate(2003, 3, 5)});
                     },
                     "002 厂002：发票 1002 已经作废"},
         RefusedCase{"every document's invoice paid since",
                     [](CollectionPrint*) {
-                        invoicePayment::Writer payments(2003);
+                        invoicePayment::Writer payments(programData(), 2003);
                         payments.record({QStringLiteral("001"), 3, QStringLiteral("1001"), QDate(2003, 3, 5)},
                                         {1, QDate(2003, 3, 6)});
                         payments.record({QStringLiteral("002"), 3, QStringLiteral("1002"), QDate(2003, 3, 5)},

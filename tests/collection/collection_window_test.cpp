@@ -6,6 +6,7 @@
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/invoice_number.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/db_peer.h"
@@ -359,16 +360,18 @@ TEST_P(ChangedMeanwhile, ANumberChangeOfTheListedInvoiceChangesNothingAndNamesIt
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedMeanwhile,
-    ::testing::Values(
-        MeanwhileCase{"renumbered_in_a_second_window",
-                      [](CollectionWindow& t) { static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow(); },
-                      QStringLiteral("555")},
-        MeanwhileCase{"voided",
-                      [](CollectionWindow&) {
-                          invoicePayment::Writer(2003).voidInvoice(
-                              {QStringLiteral("002"), 3, QStringLiteral("123"), Module1::session().invoiceDate});
-                      },
-                      QString()}),
+    ::testing::Values(MeanwhileCase{"renumbered_in_a_second_window",
+                                    [](CollectionWindow& t) {
+                                        static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow();
+                                    },
+                                    QStringLiteral("555")},
+                      MeanwhileCase{"voided",
+                                    [](CollectionWindow&) {
+                                        invoicePayment::Writer(programData(), 2003)
+                                            .voidInvoice({QStringLiteral("002"), 3, QStringLiteral("123"),
+                                                          Module1::session().invoiceDate});
+                                    },
+                                    QString()}),
     [](const ::testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CollectionWindow, TheBrowserShowsTheDocumentsAndBeepsAtBothEnds)

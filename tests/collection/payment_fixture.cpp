@@ -5,6 +5,7 @@
 #include "qelv/collection/frmDaoZhang.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -22,7 +23,7 @@ void PaymentTest::SetUp()
 {
     fixtures::ProgramFolderTest::SetUp();
     Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(programData(), 2003);
 }
 
 void PaymentTest::renumberInCollectionWindow(const QString& enterprise, int month, const QString& newNumber)

@@ -3,6 +3,7 @@
 #include "platform/calendar/calendar.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/collection/frmPLDZDJ.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/payment_fixture.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -400,17 +401,17 @@ TEST_P(PLDZDJChangedMeanwhile, TheInvoiceIsNotRegisteredInEitherFileAndIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PLDZDJChangedMeanwhile,
-    ::testing::Values(
-        ChangedCase{
-            "renumbered_in_the_collection_window",
-            [](PaymentTest& t) { t.renumberInCollectionWindow(QStringLiteral("0002"), 3, QStringLiteral("777")); },
-            QStringLiteral("777"), false},
-        ChangedCase{
-            "voided",
-            [](PaymentTest&) {
-                invoicePayment::Writer(2003).voidInvoice({QStringLiteral("0002"), 3, QStringLiteral("30002"), march});
-            },
-            QString(), true}),
+    ::testing::Values(ChangedCase{"renumbered_in_the_collection_window",
+                                  [](PaymentTest& t) {
+                                      t.renumberInCollectionWindow(QStringLiteral("0002"), 3, QStringLiteral("777"));
+                                  },
+                                  QStringLiteral("777"), false},
+                      ChangedCase{"voided",
+                                  [](PaymentTest&) {
+                                      invoicePayment::Writer(programData(), 2003)
+                                          .voidInvoice({QStringLiteral("0002"), 3, QStringLiteral("30002"), march});
+                                  },
+                                  QString(), true}),
     [](const ::testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.label); });
 
 TEST_F(PLDZDJTest, TheListShowsEveryColumnWholeAtTheWindowsSize)

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/files.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
@@ -32,7 +33,7 @@ QString arg(char** argv, int i)
 void pay(char** argv)
 {
     const QDate invoiceDate = QDate::fromString(arg(argv, 5), Qt::ISODate);
-    invoicePayment::Writer writer(invoiceDate.year());
+    invoicePayment::Writer writer(programData(), invoiceDate.year());
     writer.record({arg(argv, 2), arg(argv, 3).toInt(), arg(argv, 4), invoiceDate},
                   invoicePayment::Change{.paid = 1, .date = QDate::fromString(arg(argv, 6), Qt::ISODate)});
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/recordset_model.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/invoice_search_grid.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
@@ -30,7 +31,7 @@ protected:
     void invoice(int year, const QString& enterprise, const QString& name, int month, const QString& number,
                  const QDate& date)
     {
-        billingControl::ensureYearFile(year);
+        billingControl::ensureYearFile(programData(), year);
         db::Connection register_(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         if (register_.scalar(QStringLiteral("select 1 from dw where DanWeiBianHao = ?"), {enterprise}).isNull())
             register_.execute(QStringLiteral("insert into dw (DanWeiBianHao, DanWeiQuangCheng) values (?, ?)"),

@@ -14,20 +14,20 @@ TEST_F(BillingLedgerTest, TheYearFileIsCopiedFromTheTemplateOnceAndThenLeftAlone
 {
     const QString file = folder->data(QStringLiteral("qelvkz2026.mdb"));
     ASSERT_FALSE(QFile::exists(file));
-    EXPECT_TRUE(billingControl::ensureYearFile(2026));
+    EXPECT_TRUE(billingControl::ensureYearFile(folder->dataFolder(), 2026));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(fixtures::probe(file, QStringLiteral("select count(*) from KPKZK")).toInt(), 0);
     fixtures::exec(file, QStringLiteral("insert into KPKZK (DanWeiBianHao) values ('0012')"));
-    EXPECT_FALSE(billingControl::ensureYearFile(2026));
+    EXPECT_FALSE(billingControl::ensureYearFile(folder->dataFolder(), 2026));
     EXPECT_EQ(fixtures::probe(file, QStringLiteral("select count(*) from KPKZK")).toInt(), 1) << "not copied over";
     // Another spelling of the same file counts as the file.
     QFile::rename(file, folder->data(QStringLiteral("QELVKZ2026.MDB")));
-    EXPECT_FALSE(billingControl::ensureYearFile(2026));
+    EXPECT_FALSE(billingControl::ensureYearFile(folder->dataFolder(), 2026));
 }
 
 TEST_F(BillingLedgerTest, TheBillingRowIsInsertedOnceWithOnlyItsNumber)
 {
-    billingControl::ensureYearFile(2026);
+    billingControl::ensureYearFile(folder->dataFolder(), 2026);
     db::Connection billing(db::DataFile{dataFiles::billing(2026)});
     EXPECT_TRUE(billingControl::ensureRow(billing, QStringLiteral("0012")));
     billing.execute(QStringLiteral("update KPKZK set M3 = 1, M3B = 'x'"));

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        billingControl::ensureYearFile(2003);
+        billingControl::ensureYearFile(folder->dataFolder(), 2003);
         enterprise(QStringLiteral("001"), QStringLiteral("甲厂"));
         invoice(QStringLiteral("001"), 3, QStringLiteral("123"), march);
     }
@@ -111,22 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangeCase{"nothing", [] {}, QString()},
         ChangeCase{"another month's invoice", [] { billingExec("update KPKZK set M4P = '401', M4MD = 1"); }, QString()},
-        ChangeCase{
-            "voided",
-            [] {
-                invoicePayment::Writer(2003).voidInvoice({QStringLiteral("001"), 3, QStringLiteral("123"), march});
-            },
-            QStringLiteral("发票 123 已经作废")},
+        ChangeCase{"voided",
+                   [] {
+                       invoicePayment::Writer(fixtures::dataFolder(), 2003)
+                           .voidInvoice({QStringLiteral("001"), 3, QStringLiteral("123"), march});
+                   },
+                   QStringLiteral("发票 123 已经作废")},
         ChangeCase{"paid",
                    [] {
-                       invoicePayment::Writer(2003).record({QStringLiteral("001"), 3, QStringLiteral("123"), march},
-                                                           {1, QDate(2003, 3, 20)});
+                       invoicePayment::Writer(fixtures::dataFolder(), 2003)
+                           .record({QStringLiteral("001"), 3, QStringLiteral("123"), march}, {1, QDate(2003, 3, 20)});
                    },
                    QStringLiteral("发票 123 已经到账")},
         ChangeCase{"renumbered",
                    [] {
-                       invoicePayment::Writer(2003).renumber(QStringLiteral("001"), 3, QStringLiteral("123"),
-                                                             QStringLiteral("555"));
+                       invoicePayment::Writer(fixtures::dataFolder(), 2003)
+                           .renumber(QStringLiteral("001"), 3, QStringLiteral("123"), QStringLiteral("555"));
                    },
                    QStringLiteral("发票 123 的编号已改为 555")},
         ChangeCase{"printed again under the same number with another amount",

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        billingControl::ensureYearFile(2003);
+        billingControl::ensureYearFile(folder->dataFolder(), 2003);
         enterprise(QStringLiteral("0001"), QStringLiteral("甲厂"));
         invoice(QStringLiteral("0001"), 3, QStringLiteral("301"), march);
         invoice(QStringLiteral("0001"), 4, QStringLiteral("401"), april);
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(InvoicePaymentTest, FlagAndDateGoToTheBillingRowAndTheInvoicesLedgerRowOnly)
 {
-    Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
     EXPECT_EQ(billing("0001", "M3MD"), "1");
     EXPECT_EQ(billing("0001", "M3DDATE"), "2003-06-01");
     EXPECT_EQ(ledger("0001", "301", march), "1|2003-06-01");
@@ -75,10 +75,10 @@ TEST_F(InvoicePaymentTest, FlagAndDateGoToTheBillingRowAndTheInvoicesLedgerRowOn
     EXPECT_EQ(ledger("0001", "301", QDate(2002, 3, 20)), "0|NULL") << "last year's invoice of the same number";
 
     // The flag alone leaves the date, and the date alone the flag.
-    Writer(2003).record(march301(), Change{.paid = 0, .date = std::nullopt});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 0, .date = std::nullopt});
     EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE"), "02003-06-01");
     EXPECT_EQ(ledger("0001", "301", march), "0|2003-06-01");
-    Writer(2003).record(march301(), Change{.paid = std::nullopt, .date = QDate(2003, 7, 2)});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = std::nullopt, .date = QDate(2003, 7, 2)});
     EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE"), "02003-07-02");
     EXPECT_EQ(ledger("0001", "301", march), "0|2003-07-02");
 }
@@ -88,7 +88,7 @@ TEST_F(InvoicePaymentTest, AFailureOnEitherFileLeavesBothAndNamesTheInvoice)
     exec(QStringLiteral("drop table ZNJ0001"));
     const QString withoutLedger = everything();
     try {
-        Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
+        Writer(fixtures::dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
         FAIL() << "no ledger table is a failure";
     } catch (const invoicePayment::Error& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("301"))) << e.description().toStdString();
@@ -102,7 +102,8 @@ TEST_F(InvoicePaymentTest, ALockedLedgerFileLeavesTheBillingRow)
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(ledgerFile().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_THROW(Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)}), invoicePayment::Error);
+    EXPECT_THROW(Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)}),
+                 invoicePayment::Error);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE"), "0NULL");
@@ -117,7 +118,7 @@ TEST_F(InvoicePaymentTest, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
     {
         fixtures::HeldFile held(ledgerFile());
         try {
-            Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
+            Writer(fixtures::dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
             ADD_FAILURE() << "written while another program held the ledger file";
         } catch (const invoicePayment::Error& e) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("文件正在使用：") + ledgerFile() + u'\n'))
@@ -131,7 +132,7 @@ TEST_F(InvoicePaymentTest, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
     // Let go of while the payment waits: it is written to both files.
     fixtures::HeldFile held(ledgerFile());
     held.releaseWhenWaitedFor();
-    Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
     EXPECT_EQ(held.waits(), QStringList{ledgerFile()});
     EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE"), "12003-06-01");
     EXPECT_EQ(ledger("0001", "301", march), "1|2003-06-01");
@@ -140,17 +141,17 @@ TEST_F(InvoicePaymentTest, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
 TEST_F(InvoicePaymentTest, ALedgerWithoutTheInvoicesRowIsNoFailure)
 {
     exec(QStringLiteral("delete from ZNJ0001 where KaiPiaoRiQi = '2003-03-20'"));
-    Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1)});
     EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE"), "12003-06-01");
     EXPECT_EQ(ledger("0001", "301", QDate(2002, 3, 20)), "0|NULL") << "last year's row is not taken instead";
 }
 
 TEST_F(InvoicePaymentTest, AYearWithoutItsFileIsRefusedAndNoFileIsMade)
 {
-    EXPECT_THROW(Writer(2005), invoicePayment::Error);
+    EXPECT_THROW(Writer(folder->dataFolder(), 2005), invoicePayment::Error);
     EXPECT_FALSE(QFile::exists(billingFile(2005)));
     QFile::remove(ledgerFile());
-    EXPECT_THROW(Writer(2003), invoicePayment::Error);
+    EXPECT_THROW(Writer(folder->dataFolder(), 2003), invoicePayment::Error);
     EXPECT_FALSE(QFile::exists(ledgerFile())) << "attaching would have made an empty ledger file";
 }
 
@@ -170,16 +171,18 @@ void run(Operation op)
     const Invoice listed{QStringLiteral("0001"), 3, QStringLiteral("301"), march};
     switch (op) {
     case Operation::Payment:
-        Writer(2003).record(listed, Change{.paid = 1, .date = QDate(2003, 6, 1)});
+        Writer(fixtures::dataFolder(), 2003).record(listed, Change{.paid = 1, .date = QDate(2003, 6, 1)});
         break;
     case Operation::BatchPayment:
-        Writer(2003).record(listed, Change{.paid = 1, .date = QDate(2003, 6, 1), .onlyUnpaid = true});
+        Writer(fixtures::dataFolder(), 2003)
+            .record(listed, Change{.paid = 1, .date = QDate(2003, 6, 1), .onlyUnpaid = true});
         break;
     case Operation::Voiding:
-        Writer(2003).voidInvoice(listed);
+        Writer(fixtures::dataFolder(), 2003).voidInvoice(listed);
         break;
     case Operation::Renumbering:
-        Writer(2003).renumber(QStringLiteral("0001"), 3, QStringLiteral("301"), QStringLiteral("309"));
+        Writer(fixtures::dataFolder(), 2003)
+            .renumber(QStringLiteral("0001"), 3, QStringLiteral("301"), QStringLiteral("309"));
         break;
     }
 }
@@ -332,9 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InvoicePaymentTest, AnOnlyUnpaidRegistrationPassesOverAPaidInvoiceAndSaysWhatItKeeps)
 {
-    Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 4, 2)});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 4, 2)});
     const invoicePayment::Recorded kept =
-        Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1), .onlyUnpaid = true});
+        Writer(fixtures::dataFolder(), 2003)
+            .record(march301(), Change{.paid = 1, .date = QDate(2003, 6, 1), .onlyUnpaid = true});
     EXPECT_FALSE(kept.written);
     EXPECT_EQ(kept.paid.toInt(), 1);
     EXPECT_EQ(kept.paidOn.toDate(), QDate(2003, 4, 2));
@@ -342,8 +346,9 @@ TEST_F(InvoicePaymentTest, AnOnlyUnpaidRegistrationPassesOverAPaidInvoiceAndSays
               "12003-04-021|2003-04-02");
 
     const invoicePayment::Recorded written =
-        Writer(2003).record(Invoice{QStringLiteral("0001"), 4, QStringLiteral("401"), april},
-                            Change{.paid = 1, .date = QDate(2003, 6, 1), .onlyUnpaid = true});
+        Writer(fixtures::dataFolder(), 2003)
+            .record(Invoice{QStringLiteral("0001"), 4, QStringLiteral("401"), april},
+                    Change{.paid = 1, .date = QDate(2003, 6, 1), .onlyUnpaid = true});
     EXPECT_TRUE(written.written);
     EXPECT_EQ(billing("0001", "M4MD") + billing("0001", "M4DDATE") + ledger("0001", "401", april),
               "12003-06-011|2003-06-01");
@@ -385,12 +390,12 @@ TEST_F(InvoicePaymentTest, NoChangeLeavesAnInvoicePaidWithoutItsDate)
                 .arg(c.paidOn.isNull() ? QStringLiteral("NULL") : "'" + c.paidOn.toDate().toString(Qt::ISODate) + "'"));
         const QString before = everything();
         if (c.after[0]) {
-            Writer(2003).record(march301(), c.change);
+            Writer(fixtures::dataFolder(), 2003).record(march301(), c.change);
             EXPECT_EQ(billing("0001", "M3MD") + billing("0001", "M3DDATE") + ledger("0001", "301", march),
                       QString::fromUtf8(c.after));
         } else {
             try {
-                Writer(2003).record(march301(), c.change);
+                Writer(fixtures::dataFolder(), 2003).record(march301(), c.change);
                 ADD_FAILURE() << "not refused";
             } catch (const invoicePayment::Error& e) {
                 EXPECT_TRUE(e.description().contains(QStringLiteral("301")) &&
@@ -410,7 +415,7 @@ TEST_F(InvoicePaymentTest, APaymentDatedBeforeItsInvoiceIsRefusedAndNothingWritt
     const QString before = wholeFiles();
     for (const bool onlyUnpaid : {false, true}) {
         try {
-            Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 3, 19), .onlyUnpaid = onlyUnpaid});
+            Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 3, 19), .onlyUnpaid = onlyUnpaid});
             ADD_FAILURE() << "a payment before its invoice was written";
         } catch (const invoicePayment::Error& e) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("2003-03-19")) &&
@@ -426,9 +431,9 @@ TEST_F(InvoicePaymentTest, APaymentDatedBeforeItsInvoiceIsRefusedAndNothingWritt
               QString())
         << "an invoice without a date";
 
-    Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 3, 20)});
+    Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 3, 20)});
     const invoicePayment::Recorded kept =
-        Writer(2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 1, 1), .onlyUnpaid = true});
+        Writer(folder->dataFolder(), 2003).record(march301(), Change{.paid = 1, .date = QDate(2003, 1, 1), .onlyUnpaid = true});
     EXPECT_FALSE(kept.written);
     EXPECT_EQ(kept.paidOn.toDate(), QDate(2003, 3, 20));
     EXPECT_EQ(ledger("0001", "301", march), "1|2003-03-20");

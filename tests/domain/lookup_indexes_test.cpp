@@ -94,7 +94,7 @@ TEST_F(LookupIndexTest, AFileMadeBeforeGetsTheIndexesWhenOpenedAndStaysAPlainDat
             ASSERT_TRUE(planOfLookup(file, table).startsWith(QStringLiteral("SCAN"))) << t.file;
         {
             db::Connection c(db::DataFile{QString::fromLatin1(t.file)});
-            lookupIndexes::ensure(c);
+            lookupIndexes::ensure(c, folder->dataFolder());
         }
         for (const QString& table : t.tables) {
             EXPECT_EQ(keyIndexes(file, table), 1) << t.file << " " << table.toStdString();
@@ -108,18 +108,19 @@ TEST_F(LookupIndexTest, EachFileIsLookedAtOnceARunAndACopyUnderItsNameIsAnotherF
 {
     const QString name = dataFiles::billing(2003);
     const QString file = folder->data(name);
+    const dataFiles::Folder data = folder->dataFolder();
     ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::billingTemplate)), file));
     dropIndexes(file, {QStringLiteral("KPKZK")});
     {
         db::Connection c(db::DataFile{name});
-        lookupIndexes::ensure(c);
+        lookupIndexes::ensure(c, data);
     }
     ASSERT_EQ(keyIndexes(file, QStringLiteral("KPKZK")), 1);
     // Taken away behind the program's back: the same file is not looked at again in this run.
     dropIndexes(file, {QStringLiteral("KPKZK")});
     {
         db::Connection c(db::DataFile{name});
-        lookupIndexes::ensure(c);
+        lookupIndexes::ensure(c, data);
     }
     EXPECT_EQ(keyIndexes(file, QStringLiteral("KPKZK")), 0);
     // A copy of an old template put under the name is a new file.
@@ -129,7 +130,7 @@ TEST_F(LookupIndexTest, EachFileIsLookedAtOnceARunAndACopyUnderItsNameIsAnotherF
     ASSERT_TRUE(QFile::rename(old, file));
     {
         db::Connection c(db::DataFile{name});
-        lookupIndexes::ensure(c);
+        lookupIndexes::ensure(c, data);
     }
     EXPECT_EQ(keyIndexes(file, QStringLiteral("KPKZK")), 1);
 }
@@ -140,14 +141,15 @@ TEST_F(LookupIndexTest, AFileThatCannotTakeTheIndexIsReadAsItIs)
     const QString file = folder->data(name);
     dropIndexes(file, {QStringLiteral("KPDW"), QStringLiteral("MX")});
     db::Connection c(db::DataFile{name});
+    const dataFiles::Folder data = folder->dataFolder();
     // A connection that may only read: the index waits for another time.
     c.execute(QStringLiteral("PRAGMA query_only = 1"));
-    EXPECT_NO_THROW(lookupIndexes::ensure(c));
+    EXPECT_NO_THROW(lookupIndexes::ensure(c, data));
     EXPECT_EQ(keyIndexes(file, QStringLiteral("MX")), 0);
     EXPECT_EQ(
         c.scalar(QStringLiteral("select count(*) from MX where DanWeiBianHao = ?"), {QStringLiteral("1")}).toInt(), 0);
     // Tried again at the next opening, once the file takes it.
     c.execute(QStringLiteral("PRAGMA query_only = 0"));
-    lookupIndexes::ensure(c);
+    lookupIndexes::ensure(c, data);
     EXPECT_EQ(keyIndexes(file, QStringLiteral("MX")), 1);
 }

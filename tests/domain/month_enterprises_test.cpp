@@ -41,7 +41,7 @@ QStringList listed(db::Connection& dw, db::Connection& billing, monthEnterprises
 TEST_P(MonthEnterprises, MatchTheRegisterToTheBillingRowsAsTheFilesCompareNumbers)
 {
     const ListCase& c = GetParam();
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(folder->dataFolder(), 2003);
     db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection billing(db::DataFile{dataFiles::billing(2003)});
     for (const auto& [number, name] : c.register_)
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a row of the same number in another spelling passed.
 TEST_F(MonthEnterprises, EachSideIsNarrowedByItsOwnCondition)
 {
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(folder->dataFolder(), 2003);
     db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection billing(db::DataFile{dataFiles::billing(2003)});
     dw.execute(QStringLiteral("insert into dw (DanWeiBianHao, DanWeiQuangCheng, ZhangHao) values "

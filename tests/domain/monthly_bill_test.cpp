@@ -26,7 +26,7 @@ convert::Currency money(const char* text)
 
 // The files of May 2003 as a notice run opens them.
 struct MayFiles : generationRun::RunFiles {
-    MayFiles() { openMonth(may, dataFiles::monthNotices(may)); }
+    MayFiles() { openMonth(fixtures::dataFolder(), may, dataFiles::monthNotices(may)); }
 };
 
 class MonthlyBill : public fixtures::FolderTest {
@@ -93,7 +93,7 @@ protected:
                                 folder->data(dataFiles::monthData(may))));
         ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::noticeTemplate)),
                                 folder->data(dataFiles::monthNotices(may))));
-        billingControl::ensureYearFile(2003);
+        billingControl::ensureYearFile(folder->dataFolder(), 2003);
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(may)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});

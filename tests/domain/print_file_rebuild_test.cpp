@@ -50,6 +50,7 @@ protected:
     printFiles::Rebuild request()
     {
         printFiles::Rebuild r;
+        r.blank = folder->data(QString::fromLatin1(dataFiles::blankDatabase));
         r.month = month();
         r.templ = templ();
         r.transient = transient();

@@ -6,6 +6,7 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
+#include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ QString RecordedInvoices::ledgerFile() const
 void RecordedInvoices::enterprise(const QString& number, const QString& name, int year)
 {
     if (!QFile::exists(billingFile(year)))
-        billingControl::ensureYearFile(year);
+        billingControl::ensureYearFile(fixtures::dataFolder(), year);
     {
         db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         if (enterprises.scalar(QStringLiteral("select 1 from dw where DanWeiBianHao = ?"), {number}).isNull())

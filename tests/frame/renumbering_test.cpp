@@ -5,6 +5,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/frame/enterprise_renumbering.h"
 #include "qelv/frame/frmLogin.h"
@@ -327,9 +328,11 @@ TEST_F(RenumberingTest, AnEarlierYearsInvoiceIsPaidAndVoidedInBothFilesAfterTheR
             << year;
 
     // 到账 of May's invoice and 作废 of June's, through the writer the payment and voiding windows use.
-    invoicePayment::Writer(2024).record({QStringLiteral("101"), 5, QStringLiteral("240501"), QDate(2024, 5, 20)},
-                                        invoicePayment::Change{.paid = 1, .date = QDate(2024, 7, 1)});
-    invoicePayment::Writer(2024).voidInvoice({QStringLiteral("101"), 6, QStringLiteral("240601"), QDate(2024, 6, 20)});
+    invoicePayment::Writer(programData(), 2024)
+        .record({QStringLiteral("101"), 5, QStringLiteral("240501"), QDate(2024, 5, 20)},
+                invoicePayment::Change{.paid = 1, .date = QDate(2024, 7, 1)});
+    invoicePayment::Writer(programData(), 2024)
+        .voidInvoice({QStringLiteral("101"), 6, QStringLiteral("240601"), QDate(2024, 6, 20)});
     EXPECT_EQ(rows(billing(2024),
                    QStringLiteral("select DanWeiBianHao || ':' || M5MD || ' ' || M5DDATE || ' ' || M6P || ' ' || M6M "
                                   "|| ' ' || ifnull(M6DATE, '-') as r from KPKZK where DanWeiBianHao = '101'")),

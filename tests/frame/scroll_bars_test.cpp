@@ -6,6 +6,7 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/core/layout_canvas.h"
+#include "qelv/core/program_data.h"
 #include "qelv/core/window_registry.h"
 #include "qelv/windows_all.h"
 #include "tests/fixtures/program_folder.h"
@@ -109,7 +110,7 @@ protected:
         folder->copyShippedPictures();
         Module1::setStartupDefaults();
         Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 5, 1); });
-        billingControl::ensureYearFile(2003);
+        billingControl::ensureYearFile(programData(), 2003);
         db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         db::Connection billing(db::DataFile{dataFiles::billing(2003)});
         for (int i = 1; i <= 40; ++i) {

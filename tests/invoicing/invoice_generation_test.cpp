@@ -1,6 +1,7 @@
 #include "platform/convert/convert.h"
 #include "platform/db/recordset.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/fee_items.h"
@@ -531,7 +532,7 @@ TEST_F(Regeneration, AVoidedInvoiceGivesItsLatePaymentsBackAfterRunsForOthers)
     recordPrint(100, 100);
     generate({b});
     generate(both, true, {1});
-    invoicePayment::Writer(2003).voidInvoice({a, 5, QStringLiteral("100"), QDate(2003, 6, 20)});
+    invoicePayment::Writer(programData(), 2003).voidInvoice({a, 5, QStringLiteral("100"), QDate(2003, 6, 20)});
     generate({a});
     EXPECT_EQ(lateFee(a), QStringLiteral("60"));
     EXPECT_EQ(marks(a), (std::vector<int>{0, 1}));

@@ -5,6 +5,7 @@
 #include "qelv/core/Module1.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/frmPJSCDY.h"
@@ -406,7 +407,8 @@ TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthI
     EXPECT_EQ(billingValue("002", "M5P"), QStringLiteral("12"));
 
     // Voided, 001's invoice gives its late payment back: its new invoice, printed, carries it.
-    invoicePayment::Writer(2003).voidInvoice({QStringLiteral("001"), 5, QStringLiteral("11"), QDate(2003, 5, 9)});
+    invoicePayment::Writer(programData(), 2003)
+        .voidInvoice({QStringLiteral("001"), 5, QStringLiteral("11"), QDate(2003, 5, 9)});
     EXPECT_EQ(lateFees(ui::Answer::Yes), QStringLiteral("001:54"));
     const Printed reprint = press("lxtd", {"13", "13"});
     ASSERT_EQ(reprint.jobs.size(), 1u) << reprint.shown.join('|').toStdString();

@@ -3,6 +3,7 @@
 // recording.
 #include "platform/db/recordset.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_run.h"
@@ -201,20 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "单位 001 本月的发票在读出之后"},
         Meanwhile{"RegisteredAPayment", true,
                   [](SecondCopy&) {
-                      invoicePayment::Writer(2003).record({QStringLiteral("001"), 5, QStringLiteral("11"), invoiced},
-                                                          {1, QDate(2003, 6, 25)});
+                      invoicePayment::Writer(programData(), 2003)
+                          .record({QStringLiteral("001"), 5, QStringLiteral("11"), invoiced}, {1, QDate(2003, 6, 25)});
                   },
                   "单位 001 本月的发票在读出之后"},
-        Meanwhile{
-            "VoidedTheInvoice", true,
-            [](SecondCopy&) {
-                invoicePayment::Writer(2003).voidInvoice({QStringLiteral("002"), 5, QStringLiteral("12"), invoiced});
-            },
-            "单位 002 本月的发票在读出之后"},
+        Meanwhile{"VoidedTheInvoice", true,
+                  [](SecondCopy&) {
+                      invoicePayment::Writer(programData(), 2003)
+                          .voidInvoice({QStringLiteral("002"), 5, QStringLiteral("12"), invoiced});
+                  },
+                  "单位 002 本月的发票在读出之后"},
         Meanwhile{"RenumberedTheInvoice", true,
                   [](SecondCopy&) {
-                      invoicePayment::Writer(2003).renumber(QStringLiteral("001"), 5, QStringLiteral("11"),
-                                                            QStringLiteral("41"));
+                      invoicePayment::Writer(programData(), 2003)
+                          .renumber(QStringLiteral("001"), 5, QStringLiteral("11"), QStringLiteral("41"));
                   },
                   "单位 001 本月的发票在读出之后"},
         Meanwhile{"PrintedACollectionDocumentOfIt", true,

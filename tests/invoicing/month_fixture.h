@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -36,7 +37,7 @@ protected:
         });
         ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)),
                                 folder->data(dataFiles::monthData(Module1::session().workMonth))));
-        billingControl::ensureYearFile(2003);
+        billingControl::ensureYearFile(programData(), 2003);
         ASSERT_NO_THROW(invoicing::EnsureMonthFile(Module1::session().workMonth));
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(Module1::session().workMonth)});

@@ -3,6 +3,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/invoicing/frmFPZF.h"
 #include "tests/invoicing/month_fixture.h"
@@ -98,7 +99,7 @@ TEST_F(Voiding, SearchesByNumberAndByNameAndMonth)
         QStringList shown, rows;
         QString text3, text4;
     };
-    billingControl::ensureYearFile(2002);
+    billingControl::ensureYearFile(programData(), 2002);
     {
         db::Connection y2002(db::DataFile{dataFiles::billing(2002)});
         y2002.execute(QStringLiteral("insert into KPKZK (DanWeiBianHao, M4P) values ('0002', '2402')"));

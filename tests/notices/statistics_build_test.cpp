@@ -1,5 +1,6 @@
 // The statistics build: tjktmp a copy of KPKZK completed from the register, the two month counts, the
 // empty terms, the rows passed over, a build that fails half-way, and a year file without the tables.
+#include "qelv/core/program_data.h"
 #include "qelv/notices/statistics_tables.h"
 
 #include "qelv/domain/billing_columns.h"
@@ -218,7 +219,7 @@ TEST_F(StatisticsBuild, AMissingFileIsReported)
     ASSERT_EQ(errors.list().size(), 1);
     EXPECT_TRUE(errors.list()[0].contains("qelvkz2003.mdb")) << errors.list()[0].toStdString();
 
-    billingControl::ensureYearFile(2003);
+    billingControl::ensureYearFile(programData(), 2003);
     QFile::remove(folder->data(dataFiles::enterprises));
     EXPECT_FALSE(buildFiles(MonthCount::Covered, errors));
     ASSERT_EQ(errors.list().size(), 2);

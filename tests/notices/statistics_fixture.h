@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
+#include "qelv/core/program_data.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/program_folder.h"
@@ -35,7 +36,7 @@ protected:
             s.workMonth = QDate(2003, 5, 1);
             s.orgName = QStringLiteral("某县环境保护局");
         });
-        billingControl::ensureYearFile(2003);
+        billingControl::ensureYearFile(programData(), 2003);
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});
     }
