@@ -17,7 +17,6 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <QLabel>
 #include <cmath>
@@ -45,7 +44,6 @@ void frmKaiPiao::RefreshMonthRow()
         billingModel_->setRecordset(nullptr);
         billingRs_.reset();
         billingConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(session().workMonth.year())});
-        lookupIndexes::ensure(*billingConn_);
         const db::Recordset& enterprises = pair_->parent();
         openBillingRow(onRow(enterprises) ? ui::fieldText(enterprises.value(QStringLiteral("DanWeiBianHao")))
                                           : QString());

@@ -5,7 +5,6 @@
 #include "platform/files/files.h"
 #include "platform/report/report_data.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/lookup_indexes.h"
 
 namespace {
 
@@ -41,10 +40,8 @@ bool DataEnv::Connection::isOpen() const
 
 db::Connection& DataEnv::Connection::open()
 {
-    if (!open_) {
+    if (!open_)
         open_ = std::make_unique<db::Connection>(db::DataFile{file_});
-        lookupIndexes::ensure(*open_);
-    }
     return *open_;
 }
 

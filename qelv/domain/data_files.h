@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace dataFiles {
 
@@ -46,6 +47,26 @@ QString monthFeeList(const QDate& month); // qelvdataPrint<y>_<m>.mdb
 QString monthNotices(const QDate& month); // qelvtzPrint<y>_<m>.mdb
 QString monthInvoices(const QDate& month); // qelvfpPrint<y>_<m>.mdb
 QString monthCollections(const QDate& month); // qelvwtPrint<y>_<m>.mdb
+
+// The kinds of database file: files of one kind have one layout (a template and the files copied
+// from it are of one kind). Transient files and the copies kept aside are of none.
+enum class Kind {
+    SetUp, // qelvSetUp.mdb
+    Enterprises, // qelvdw.mdb
+    Pollutants, // qelvwrw.mdb
+    SpecialEquivalents, // qelvDL.mdb
+    LateFeeLedgers, // qelvdwznj.mdb
+    Blank, // qelvdwwrwtemp.mdb
+    Billing, // QELVKZTMP.MDB and qelvkz<year>.mdb
+    FeeList, // qelvDataPrint.mdb and qelvdataPrint<y>_<m>.mdb
+    PrintLayouts, // qelvPrintSet.mdb
+    InvoicePrint, // qelvfpPrint.mdb and qelvfpPrint<y>_<m>.mdb
+    NoticePrint, // qelvtztmp.mdb and qelvtzPrint<y>_<m>.mdb
+    CollectionPrint, // qelvwtPrint.mdb and qelvwtPrint<y>_<m>.mdb
+    DischargeData, // qelvdwwrwtmp.mdb and qelvdata<y>_<m>.mdb
+};
+// The kind of a file by its name, matched without regard to letter case; none for another name.
+std::optional<Kind> kindOf(const QString& fileName);
 
 // The database files the build makes and a program folder is prepared with.
 QStringList shipped();

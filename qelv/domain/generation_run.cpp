@@ -5,7 +5,6 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/fee_items.h"
 #include "qelv/domain/late_fee.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <limits>
 
@@ -23,8 +22,6 @@ void RunFiles::openMonth(const QDate& workMonth, const QString& printFile)
     discharge.open(db::DataFile{dataFiles::monthData(workMonth)});
     print.open(db::DataFile{printFile});
     billing.open(db::DataFile{dataFiles::billing(workMonth.year())});
-    for (db::Connection* c : {&enterprises, &print, &billing})
-        lookupIndexes::ensure(*c);
     ledgersPath = files::dataFile(QString::fromLatin1(dataFiles::lateFeeLedgers));
     if (!files::exists(ledgersPath))
         throw db::Error(QStringLiteral("找不到文件“%1”。").arg(ledgersPath));

@@ -6,7 +6,6 @@
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -100,7 +99,6 @@ void checkLedgerRows(int changed, const QString& table)
 Writer::Writer(int year)
 {
     billing_.openPath(existingDataFile(dataFiles::billing(year)));
-    lookupIndexes::ensure(billing_);
     ledgerPath_ = existingDataFile(QString::fromLatin1(dataFiles::lateFeeLedgers));
 }
 

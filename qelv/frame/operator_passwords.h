@@ -25,8 +25,4 @@ bool matches(const QString& typed, const QVariant& kept);
 // failure goes to the log) and the next one tries again.
 std::optional<QString> logIn(db::Connection& setUp, const QString& userName, const QString& password);
 
-// Makes the password column of an older file, made for 50 characters, wide enough for a hash; a file
-// whose column is wide enough is left as it is. Its rows keep their values and their order.
-void widenPasswordColumn(db::Connection& setUp);
-
 } // namespace operatorPasswords

@@ -8,7 +8,6 @@
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/report_controls.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <memory>
 
@@ -54,7 +53,6 @@ report::Document renderOver(const QDate& month, const report::Report& layout, co
 {
     noticeFile(month);
     db::Connection print(db::DataFile{dataFiles::monthNotices(month)});
-    lookupIndexes::ensure(print);
     report::RelatedQueries rows(print, QStringLiteral("select * from tzdw Order by DanWeiBianHao"), childSql,
                                 QStringLiteral("DanWeiBianHao"));
     return layout.render(rows);

@@ -5,6 +5,7 @@
 //   collection_child <invoice date> <enterprise>|<name>|<invoice number>|<amount>...
 #include "platform/error/error.h"
 #include "qelv/collection/collection_documents.h"
+#include "qelv/domain/data_layouts.h"
 #include "tests/fixtures/kill_point_vfs.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    dataLayouts::install();
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;

@@ -5,6 +5,7 @@
 //   generation_child <invoices|notices> <work month> <invoice date> <operator> <grace days> <daily rate>
 //                    <enterprise number>...
 #include "platform/error/error.h"
+#include "qelv/domain/data_layouts.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/fixtures/kill_point_vfs.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    dataLayouts::install();
     if (argc < 8)
         return 2;
     const QString kind = QString::fromLocal8Bit(argv[1]);
