@@ -77,6 +77,19 @@ int layoutVersion(sqlite3* h, const QByteArray& schema, const QString& path)
     return version;
 }
 
+// A file of a kind the program knows, open on `h` under `schema` and not yet written: refused when its
+// layout is newer than the program's, brought up when older (see layouts.h).
+void checkLayout(sqlite3* h, const QByteArray& schema, const QString& path)
+{
+    const std::optional<int> today = currentLayout(path);
+    if (!today)
+        return;
+    const int version = layoutVersion(h, schema, path);
+    refuseNewer(path, version, *today);
+    if (version < *today)
+        bringUp(path, *today);
+}
+
 QString savepointName(int depth)
 {
     return QStringLiteral("qelv_level_%1").arg(depth);
@@ -162,12 +175,9 @@ sqlite3* ConnectionState::handle()
     sqlite3_busy_handler(h, waitForOtherProgram, h);
     // The layout first: a file newer than the program knows is left as it is, its journal's settings
     // included; an older one is brought up before anything here reads it.
-    if (const std::optional<int> today = layout == Layout::Checked ? currentLayout(path) : std::nullopt) {
+    if (layout == Layout::Checked) {
         try {
-            const int version = layoutVersion(h, "main", path);
-            refuseNewer(path, version, *today);
-            if (version < *today)
-                bringUp(path, *today);
+            checkLayout(h, "main", path);
         } catch (...) {
             sqlite3_close(h);
             throw;
@@ -214,13 +224,9 @@ void ConnectionState::attachTo(sqlite3* h, const AttachedFile& file)
             rc = SQLITE_OK;
     }
     // The attached file's layout as the main file's (see handle()).
-    if (const std::optional<int> today =
-            rc == SQLITE_OK && layout == Layout::Checked ? currentLayout(file.path) : std::nullopt) {
+    if (rc == SQLITE_OK && layout == Layout::Checked) {
         try {
-            const int version = layoutVersion(h, schema, file.path);
-            refuseNewer(file.path, version, *today);
-            if (version < *today)
-                bringUp(file.path, *today);
+            checkLayout(h, schema, file.path);
         } catch (...) {
             sqlite3_exec(h, ("DETACH DATABASE " + schema).constData(), nullptr, nullptr, nullptr);
             throw;
