@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include "platform/settings/settings.h"
+#include "qelv/domain/data_layouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@ namespace bench {
 
 ProgramFolder::ProgramFolder()
 {
+    // The program's files are checked as the program opens them.
+    dataLayouts::install();
     qputenv("QELV_HOME", dir_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (dir_.path() + QStringLiteral("/config")).toUtf8());
     const QDir from(QStringLiteral(QELV_SHIPPED_DIR "/Data"));

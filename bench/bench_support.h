@@ -9,7 +9,8 @@
 namespace bench {
 
 // A temporary program folder with a copy of the shipped Data/ folder; QELV_HOME and XDG_CONFIG_HOME
-// point into it for the life of the program, so nothing of the user's own is read or written.
+// point into it for the life of the program, so nothing of the user's own is read or written. The program's
+// layouts of its data files are in use from then on.
 class ProgramFolder {
 public:
     ProgramFolder();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,9 +30,21 @@ int main(int argc, char** argv)
         return 1;
     }
     char* err = nullptr;
-    const std::string script = "PRAGMA journal_mode=DELETE; PRAGMA user_version=1; BEGIN;\n" + ss.str() + "\nCOMMIT;";
-    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "qelv-mkdb: %s: %s\n", argv[1], err ? err : "error");
+    // The script states its file's layout version (PRAGMA user_version), the one the program knows as
+    // today's for the file's kind (qelv/domain/data_layouts.cpp); a script that states none is refused.
+    const std::string script = "PRAGMA journal_mode=DELETE; BEGIN;\n" + ss.str() + "\nCOMMIT;";
+    int version = 0;
+    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err) != SQLITE_OK ||
+        sqlite3_exec(
+            db, "PRAGMA user_version",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+                return 0;
+            },
+            &version, &err) != SQLITE_OK ||
+        version < 1) {
+        std::fprintf(stderr, "qelv-mkdb: %s: %s\n", argv[1],
+                     err ? err : "the script states no layout version (PRAGMA user_version)");
         sqlite3_free(err);
         sqlite3_close(db);
         std::remove(tmp.c_str());

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
+#include "qelv/domain/data_layouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    dataLayouts::install();
     if (argc != 2) {
         std::fprintf(stderr, "usage: qelv-mkwtprint <shipped Data folder>\n");
         return 2;

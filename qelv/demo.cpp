@@ -8,6 +8,7 @@
 #include "platform/files/files.h"
 #include "qelv/demo/demo_county.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/data_layouts.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     qputenv("QELV_HOME", QFile::encodeName(folder));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     QCoreApplication app(argc, argv);
+    dataLayouts::install();
 
     QDate month = calendar::today().addMonths(-1);
     if (argc == 3) {

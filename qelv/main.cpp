@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 #include "qelv/core/version.h"
+#include "qelv/domain/data_layouts.h"
 #include "qelv/startup.h"
 #include "qelv/uidriver.h"
 #include "qelv/windows_all.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tevrano"));
     QApplication::setApplicationVersion(version::text());
     qelv::registerAllWindows();
+    dataLayouts::install();
     uidriver::startFromEnvironment();
     if (!Module1::Main())
         return uidriver::exitCode(0);

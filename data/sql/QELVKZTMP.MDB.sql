@@ -1,4 +1,7 @@
 -- QELVKZTMP.MDB: template of the yearly billing-control file qelvkz<year>.mdb.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 2;
+
 CREATE TABLE "KPKZK" (
   "DanWeiBianHao" TEXT(20) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 20),
   "M1" SMALLINT CHECK (typeof("M1") IN ('integer','null') AND "M1" BETWEEN -32768 AND 32767) DEFAULT 0,

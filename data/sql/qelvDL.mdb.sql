@@ -1,4 +1,7 @@
 -- qelvDL.mdb: special pollution-equivalent values.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 1;
+
 CREATE TABLE "dl" (
   "BainHao" TEXT(20) COLLATE NOCASE CHECK (length("BainHao") <= 20),
   "DangLiangMingCheng" TEXT(50) COLLATE NOCASE CHECK (length("DangLiangMingCheng") <= 50),

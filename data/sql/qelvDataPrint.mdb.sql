@@ -1,4 +1,7 @@
 -- qelvDataPrint.mdb: template of the month fee list's print file.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 2;
+
 CREATE TABLE "dw" (
   "DanWeiBianHao" TEXT(20) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 20),
   "DanWeiMingCheng" TEXT(100) COLLATE NOCASE CHECK (length("DanWeiMingCheng") <= 100)

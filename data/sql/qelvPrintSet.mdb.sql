@@ -2,6 +2,9 @@
 -- (fpLine) and the paper (fpPaperSize), in hundredths of a millimetre on the picture pic/fp.jpg, a
 -- blank invoice 911 by 529 pixels at 15 twips a pixel. Eight fee lines of 8 mm fill the room between
 -- the header (ends 40 mm down) and the footer (begins 104 mm down) exactly.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 1;
+
 CREATE TABLE "fp" (
   "ID" SMALLINT CHECK (typeof("ID") IN ('integer','null') AND "ID" BETWEEN -32768 AND 32767),
   "Name" TEXT(50) COLLATE NOCASE CHECK (length("Name") <= 50),

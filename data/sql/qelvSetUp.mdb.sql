@@ -1,4 +1,7 @@
 -- qelvSetUp.mdb: operators, the payee bureau, the notice texts and the late-fee settings.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 2;
+
 CREATE TABLE "User" (
   "UserName" TEXT(50) COLLATE NOCASE CHECK (length("UserName") <= 50) NOT NULL,
   "PassWord" TEXT(255) COLLATE NOCASE CHECK (length("PassWord") <= 255)

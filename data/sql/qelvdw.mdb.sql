@@ -1,4 +1,7 @@
 -- qelvdw.mdb: the enterprise register, each enterprise's pollutants, industry types and squads.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 2;
+
 CREATE TABLE "dw" (
   "DanWeiBianHao" TEXT(20) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 20) NOT NULL UNIQUE,
   "DanWeiQuangCheng" TEXT(100) COLLATE NOCASE CHECK (length("DanWeiQuangCheng") <= 100),
@@ -32,3 +35,13 @@ CREATE TABLE "DanWeiFenQu" (
 
 -- Each enterprise's assignments are read by its number.
 CREATE INDEX "dwwrw_DanWeiBianHao" ON "dwwrw" ("DanWeiBianHao");
+
+-- The record of a renumbering or a removal of an enterprise's data decided and not yet made in every
+-- year's billing file (qelv/frame/enterprise_renumbering.h).
+CREATE TABLE "XGDWWBH" (
+  "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "CaoZuo" TEXT(10) COLLATE NOCASE CHECK (length("CaoZuo") <= 10),
+  "YuanBianHao" TEXT(50) COLLATE NOCASE CHECK (length("YuanBianHao") <= 50),
+  "XinBianHao" TEXT(50) COLLATE NOCASE CHECK (length("XinBianHao") <= 50),
+  "NianFen" LONGTEXT COLLATE NOCASE
+);

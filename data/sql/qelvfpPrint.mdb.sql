@@ -2,6 +2,9 @@
 -- are what rebuilding the print tables makes of the shipped layout (qelvPrintSet.mdb): KPDW the enterprise
 -- number and the header and footer fields in ID order, MX the line ID, the enterprise number and the
 -- line fields.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 2;
+
 CREATE TABLE "KPDW" (
   "DanWeiBianHao" TEXT(50) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 50),
   "缴款单位" TEXT(100) COLLATE NOCASE CHECK (length("缴款单位") <= 100),
@@ -36,3 +39,18 @@ CREATE TABLE "MX" (
 -- Each invoice's header and lines are read by the enterprise's number.
 CREATE INDEX "KPDW_DanWeiBianHao" ON "KPDW" ("DanWeiBianHao");
 CREATE INDEX "MX_DanWeiBianHao" ON "MX" ("DanWeiBianHao");
+
+-- The late payments the month's invoice run marked as charged, so that the next run sets back those
+-- whose charge reached no document (qelv/domain/late_fee_marks.h).
+CREATE TABLE "YiShouZNJ" (
+  "DanWeiBianHao" TEXT(50) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 50),
+  "FaPiaoBianHao" TEXT(50) COLLATE NOCASE CHECK (length("FaPiaoBianHao") <= 50),
+  "KaiPiaoRiQi" DATETIME CHECK ("KaiPiaoRiQi" IS NULL OR (typeof("KaiPiaoRiQi") = 'text' AND date("KaiPiaoRiQi") IS NOT NULL)),
+  "FaPiao" BYTE CHECK (typeof("FaPiao") IN ('integer','null') AND "FaPiao" BETWEEN 0 AND 255),
+  "YuanFaPiaoBianHao" TEXT(50) COLLATE NOCASE CHECK (length("YuanFaPiaoBianHao") <= 50),
+  "YuanKaiPiaoRiQi" DATETIME CHECK ("YuanKaiPiaoRiQi" IS NULL OR (typeof("YuanKaiPiaoRiQi") = 'text' AND date("YuanKaiPiaoRiQi") IS NOT NULL)),
+  "YuanFaPiaoJinE" CURRENCY CHECK (typeof("YuanFaPiaoJinE") IN ('integer','real','null')),
+  "YuanZNJ" CURRENCY CHECK (typeof("YuanZNJ") IN ('integer','real','null')),
+  "FaPiaoJinE" CURRENCY CHECK (typeof("FaPiaoJinE") IN ('integer','real','null')),
+  "ZNJ" CURRENCY CHECK (typeof("ZNJ") IN ('integer','real','null'))
+);

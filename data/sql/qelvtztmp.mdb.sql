@@ -1,6 +1,9 @@
 -- qelvtztmp.mdb: template of the month's notice print file qelvtzPrint<year>_<month>.mdb: the notice
 -- headers (tzdw), their lines (MX) and the enterprises' discharge data of the month (WuRanWuMingXi).
 -- The notice window copies it when the month has no print file; the notice run fills it.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 2;
+
 CREATE TABLE "tzdw" (
   "DanWeiBianHao" TEXT(50) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 50),
   "DanWeiQuangCheng" TEXT(100) COLLATE NOCASE CHECK (length("DanWeiQuangCheng") <= 100),
@@ -38,3 +41,18 @@ CREATE TABLE "WuRanWuMingXi" (
 CREATE INDEX "tzdw_DanWeiBianHao" ON "tzdw" ("DanWeiBianHao");
 CREATE INDEX "MX_DanWeiBianHao" ON "MX" ("DanWeiBianHao");
 CREATE INDEX "WuRanWuMingXi_DanWeiBianHao" ON "WuRanWuMingXi" ("DanWeiBianHao");
+
+-- The late payments the month's notice run marked as charged, so that the next run sets back those
+-- whose charge reached no document (qelv/domain/late_fee_marks.h).
+CREATE TABLE "YiShouZNJ" (
+  "DanWeiBianHao" TEXT(50) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 50),
+  "FaPiaoBianHao" TEXT(50) COLLATE NOCASE CHECK (length("FaPiaoBianHao") <= 50),
+  "KaiPiaoRiQi" DATETIME CHECK ("KaiPiaoRiQi" IS NULL OR (typeof("KaiPiaoRiQi") = 'text' AND date("KaiPiaoRiQi") IS NOT NULL)),
+  "FaPiao" BYTE CHECK (typeof("FaPiao") IN ('integer','null') AND "FaPiao" BETWEEN 0 AND 255),
+  "YuanFaPiaoBianHao" TEXT(50) COLLATE NOCASE CHECK (length("YuanFaPiaoBianHao") <= 50),
+  "YuanKaiPiaoRiQi" DATETIME CHECK ("YuanKaiPiaoRiQi" IS NULL OR (typeof("YuanKaiPiaoRiQi") = 'text' AND date("YuanKaiPiaoRiQi") IS NOT NULL)),
+  "YuanFaPiaoJinE" CURRENCY CHECK (typeof("YuanFaPiaoJinE") IN ('integer','real','null')),
+  "YuanZNJ" CURRENCY CHECK (typeof("YuanZNJ") IN ('integer','real','null')),
+  "FaPiaoJinE" CURRENCY CHECK (typeof("FaPiaoJinE") IN ('integer','real','null')),
+  "ZNJ" CURRENCY CHECK (typeof("ZNJ") IN ('integer','real','null'))
+);

@@ -1,4 +1,7 @@
 -- qelvwrw.mdb: the pollutant catalogue, the formula tokens and the scratch table of the formula keypad.
+-- The layout version of the file's kind (qelv/domain/data_layouts.cpp).
+PRAGMA user_version = 1;
+
 CREATE TABLE "wrw" (
   "WuRanWuBianHao" TEXT(20) COLLATE NOCASE CHECK (length("WuRanWuBianHao") <= 20) NOT NULL,
   "MingCheng" TEXT(50) COLLATE NOCASE CHECK (length("MingCheng") <= 50),

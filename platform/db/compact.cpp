@@ -3,6 +3,7 @@
 #include "platform/calendar/calendar.h"
 #include "platform/db/connection_state.h"
 #include "platform/db/error.h"
+#include "platform/db/layouts.h"
 #include "platform/db/statement.h"
 #include "platform/files/files.h"
 
@@ -165,6 +166,9 @@ CompactResult compact(const QString& path, const QString& transientName, QString
         if (QFileInfo(original).size() == 0)
             throw Error(describeFailure(nullptr, SQLITE_NOTADB, original));
         const Handle file(original);
+        // A file newer than the program knows is not the program's to rewrite.
+        if (const std::optional<int> today = currentLayout(original))
+            refuseNewer(original, static_cast<int>(file.number("PRAGMA user_version")), *today);
         // Reading the page counts also fails at once for a file that is no database; a journal left
         // by a program that stopped in the middle of a write is played back here first.
         file.run(journalPragmas("main").constData());

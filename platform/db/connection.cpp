@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/connection_state.h"
+#include "platform/db/layouts.h"
 #include "platform/db/lock_watch.h"
 #include "platform/db/statement.h"
 #include "platform/db/types.h"
@@ -54,6 +55,39 @@ ConnectionState& need(const std::shared_ptr<ConnectionState>& state)
     if (!state || state->closed)
         throw Error(QString::fromUtf8(messages::closed));
     return *state;
+}
+
+// The layout version a file states (PRAGMA user_version), read without writing anything.
+int layoutVersion(sqlite3* h, const QByteArray& schema, const QString& path)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, ("PRAGMA " + schema + ".user_version").constData(), -1, &st, nullptr);
+    int version = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            version = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    const QString description = rc == SQLITE_OK ? QString() : describeFailure(h, rc, path);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        throw Error(description);
+    return version;
+}
+
+// A file of a kind the program knows, open on `h` under `schema` and not yet written: refused when its
+// layout is newer than the program's, brought up when older (see layouts.h).
+void checkLayout(sqlite3* h, const QByteArray& schema, const QString& path)
+{
+    const std::optional<int> today = currentLayout(path);
+    if (!today)
+        return;
+    const int version = layoutVersion(h, schema, path);
+    refuseNewer(path, version, *today);
+    if (version < *today)
+        bringUp(path, *today);
 }
 
 QString savepointName(int depth)
@@ -139,6 +173,16 @@ sqlite3* ConnectionState::handle()
     // written as if the column held that text.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_handler(h, waitForOtherProgram, h);
+    // The layout first: a file newer than the program knows is left as it is, its journal's settings
+    // included; an older one is brought up before anything here reads it.
+    if (layout == Layout::Checked) {
+        try {
+            checkLayout(h, "main", path);
+        } catch (...) {
+            sqlite3_close(h);
+            throw;
+        }
+    }
     // Reading the schema after the journal's settings also tells at once whether the file is a
     // database at all.
     rc = sqlite3_exec(h, (journalPragmas("main") + "; SELECT count(*) FROM sqlite_master;").constData(), nullptr,
@@ -178,6 +222,15 @@ void ConnectionState::attachTo(sqlite3* h, const AttachedFile& file)
         sqlite3_finalize(st);
         if (rc == SQLITE_DONE)
             rc = SQLITE_OK;
+    }
+    // The attached file's layout as the main file's (see handle()).
+    if (rc == SQLITE_OK && layout == Layout::Checked) {
+        try {
+            checkLayout(h, schema, file.path);
+        } catch (...) {
+            sqlite3_exec(h, ("DETACH DATABASE " + schema).constData(), nullptr, nullptr, nullptr);
+            throw;
+        }
     }
     // Each file keeps its own rollback journal, which is what lets SQLite commit several files as one;
     // SQLite gives an attached file its default settings, not the main file's.
@@ -257,13 +310,14 @@ void Connection::open(const DataFile& file)
     openPath(files::dataFile(file.name));
 }
 
-void Connection::openPath(const QString& given)
+void Connection::openPath(const QString& given, Layout layout)
 {
     close();
     const QString path = files::resolve(given);
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("找不到文件“%1”。").arg(path));
     auto state = std::make_shared<ConnectionState>(path);
+    state->layout = layout;
     try {
         files::track(path, state.get()); // marks the file in use for other processes as well
     } catch (const files::Error& e) {

@@ -25,6 +25,10 @@ struct ConnectionState;
 // once from first to last (see Recordset).
 enum class LockType { ReadOnly, Optimistic, BatchOptimistic, ForwardOnly };
 
+// Checked: the file's layout is checked and an older one brought up to today's as it is opened, a
+// newer one refused (see layouts.h). AsItIs: neither, for the layer's own bringing up.
+enum class Layout { Checked, AsItIs };
+
 // A file of the data folder by its name ("qelvdw.mdb"), matched without regard to case.
 struct DataFile {
     QString name;
@@ -41,7 +45,7 @@ public:
 
     void open(const DataFile& file);
     // Opens the database file at an absolute path.
-    void openPath(const QString& path);
+    void openPath(const QString& path, Layout layout = Layout::Checked);
     void close();
     bool isOpen() const;
     // Absolute path of the file, as resolved (case-insensitively) at open.

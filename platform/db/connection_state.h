@@ -2,6 +2,7 @@
 // The shared state of one connection: the file, its SQLite handle (opened on demand, let go of when the
 // file layer asks) and its transaction depth. A connection and the recordsets opened on it share it,
 // so a recordset keeps its connection alive. For the layer's own use.
+#include "platform/db/connection.h"
 #include "platform/files/files.h"
 
 #include <QByteArray>
@@ -68,6 +69,8 @@ struct ConnectionState : files::HandleHolder {
     void attachTo(sqlite3* h, const AttachedFile& file);
 
     const QString path;
+    // Whether its files' layouts are checked and brought up as they are opened (see layouts.h).
+    Layout layout = Layout::Checked;
     sqlite3* db = nullptr;
     std::unique_ptr<WriteGuard> guard; // lives as long as the handle (see write_guard.h)
     bool closed = false;

@@ -15,7 +15,6 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_figures.h"
 #include "qelv/domain/fee_items.h"
-#include "qelv/domain/lookup_indexes.h"
 
 namespace feeList {
 
@@ -80,8 +79,6 @@ Built BuildPrintData(const QDate& month)
     db::Connection enterprises(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection data(db::DataFile{dataFiles::monthData(month)});
     db::Connection print(db::DataFile{dataFiles::monthFeeList(month)});
-    for (db::Connection* c : {&billing, &enterprises, &print})
-        lookupIndexes::ensure(*c, programData());
 
     const billingColumns::Month m(month.month());
     const QString flag = db::quoteIdentifier(m.billed());

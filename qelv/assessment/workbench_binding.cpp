@@ -18,7 +18,6 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <QLabel>
 #include <cmath>
@@ -46,7 +45,6 @@ void frmKaiPiao::RefreshMonthRow()
         billingModel_->setRecordset(nullptr);
         billingRs_.reset();
         billingConn_ = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(session().workMonth.year())});
-        lookupIndexes::ensure(*billingConn_, programData());
         const db::Recordset& enterprises = pair_->parent();
         openBillingRow(onRow(enterprises) ? ui::fieldText(enterprises.value(QStringLiteral("DanWeiBianHao")))
                                           : QString());

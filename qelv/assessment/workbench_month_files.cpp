@@ -14,7 +14,6 @@
 #include "qelv/core/status_panels.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <QTreeWidget>
 
@@ -56,7 +55,6 @@ void frmKaiPiao::Form_Load()
         billingControl::ensureYearFile(programData(), session().workMonth.year());
 
         conn_ = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-        lookupIndexes::ensure(*conn_, programData());
         pair_ = std::make_unique<db::RelatedRecordsets>(
             *conn_,
             db::Relation{.parentSql = QStringLiteral("select * from dw Order By DanWeiBianHao"),

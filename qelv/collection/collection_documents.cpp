@@ -11,7 +11,6 @@
 #include "qelv/domain/collection_invoices.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/generation_run.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <QSet>
 #include <QVariantList>
@@ -98,7 +97,6 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
         db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         print = std::make_unique<db::Connection>(db::DataFile{printFile});
         db::Connection billing(db::DataFile{dataFiles::billing(state_.workMonth.year())});
-        lookupIndexes::ensure(billing, programData());
 
         const QString table = QStringLiteral("WTDW");
         if (!print->tableExists(table))
@@ -235,7 +233,6 @@ RunResult DocumentGenerator::run(const QList<ListedInvoice>& list, bool onlyTick
                                .arg(quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     {
         db::Transaction replace(*print);
-        collectionInvoices::ensureTable(*print);
         print->execute(QStringLiteral("Delete from WTDW"));
         print->execute(
             QStringLiteral("Delete from %1").arg(db::quoteIdentifier(QString::fromLatin1(collectionInvoices::table))));

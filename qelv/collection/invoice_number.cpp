@@ -4,12 +4,14 @@
 #include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/invoice_search.h"
+#include "qelv/domain/pm22_fields.h"
 
 namespace collection {
 
 namespace {
 
-constexpr int maxDigits = 8;
+// The number goes to the bank in the PM22 request's field, whose width is the number's.
+constexpr int maxDigits = pm22::width(pm22::InvoiceNumber);
 
 } // namespace
 

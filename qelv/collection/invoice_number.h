@@ -15,8 +15,8 @@ public:
     using platform::Refusal::Refusal;
 };
 
-// Why a typed number cannot be an invoice number: digits only, at most 8 of them (the width of the
-// PM22 request's field); empty when it can.
+// Why a typed number cannot be an invoice number: digits only, at most as many as the PM22 request's
+// field of the invoice number takes (pm22_fields.h); empty when it can.
 QString invoiceNumberProblem(const QString& typed);
 
 // Gives the enterprise's invoice of the month (of the year's billing file), listed under

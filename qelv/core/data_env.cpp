@@ -6,7 +6,6 @@
 #include "platform/report/report_data.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/lookup_indexes.h"
 
 namespace {
 
@@ -42,10 +41,8 @@ bool DataEnv::Connection::isOpen() const
 
 db::Connection& DataEnv::Connection::open()
 {
-    if (!open_) {
+    if (!open_)
         open_ = std::make_unique<db::Connection>(db::DataFile{file_});
-        lookupIndexes::ensure(*open_, programData());
-    }
     return *open_;
 }
 

@@ -354,9 +354,7 @@ void writeBilling(const QDate& month)
                                               "where DanWeiBianHao = ?")
                                    .arg(k.billed(), k.monthsCovered(), k.invoiceNumber(), k.invoiceAmount(),
                                         k.amountInCapitals(), k.invoiceDate(), k.paid()),
-                               {invoice, total,
-                                AmountToChineseCapitals(total.value<convert::Currency>()) + QStringLiteral("整"),
-                                invoiced, number});
+                               {invoice, total, DocumentCapitals(total.value<convert::Currency>()), invoiced, number});
         ledgers.execute(QStringLiteral("insert into %1 values (?, ?, ?, ?, 0, null, 0, 0)")
                             .arg(db::quoteIdentifier(lateFeeLedger::tableName(number))),
                         {invoiced, invoice, total, total});

@@ -11,12 +11,6 @@ Month::Month(int month)
         throw std::out_of_range("billing column of month " + std::to_string(month));
 }
 
-QStringList Month::all() const
-{
-    return {billed(),           monthsCovered(), periodRemark(), invoiceNumber(), invoiceAmount(),
-            amountInCapitals(), invoiceDate(),   lateFee(),      paid(),          paymentDate()};
-}
-
 QString Month::name(const char* suffix) const
 {
     return QLatin1Char('M') + QString::number(month_) + QLatin1String(suffix);

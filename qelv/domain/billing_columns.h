@@ -27,9 +27,14 @@ public:
     QString paid() const { return name("MD"); } // M<m>MD (yes/no)
     QString paymentDate() const { return name("DDATE"); } // M<m>DDATE
 
-    // The month's ten columns in the table's order: billed, months covered, period, number, amount,
-    // capitals, invoice date, late fee, paid, payment date.
-    QStringList all() const;
+    // The month's columns in the table's order. A new column is named above and listed here, and made
+    // in the yearly template (data/sql/QELVKZTMP.MDB.sql) and by a step of the billing file's layout
+    // (data_layouts.cpp): nothing else lists them.
+    QStringList all() const
+    {
+        return {billed(),           monthsCovered(), periodRemark(), invoiceNumber(), invoiceAmount(),
+                amountInCapitals(), invoiceDate(),   lateFee(),      paid(),          paymentDate()};
+    }
 
 private:
     QString name(const char* suffix) const;

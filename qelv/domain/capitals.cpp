@@ -40,3 +40,8 @@ QString AmountToChineseCapitals(convert::Currency amount)
     }
     return text;
 }
+
+QString DocumentCapitals(convert::Currency amount)
+{
+    return AmountToChineseCapitals(amount) + QStringLiteral("整");
+}

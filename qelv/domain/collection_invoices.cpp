@@ -43,22 +43,6 @@ QString tableName()
 
 } // namespace
 
-QList<db::ColumnDef> columns()
-{
-    using db::ColumnType;
-    return {db::column(QStringLiteral("DanWeiBianHao"), ColumnType::Text, 50),
-            db::column(QStringLiteral("FaPiaoBianHao"), ColumnType::Text, 50),
-            db::column(QStringLiteral("FaPiaoJinE"), ColumnType::Currency),
-            db::column(QStringLiteral("KaiPiaoRiQi"), ColumnType::DateTime),
-            db::column(QStringLiteral("DaoZhangQingKuang"), ColumnType::Byte)};
-}
-
-void ensureTable(db::Connection& print)
-{
-    if (!print.tableExists(tableName()))
-        print.createTable(tableName(), columns());
-}
-
 void write(db::Connection& print, const Invoice& invoice)
 {
     print.execute(QStringLiteral("insert into %1 (DanWeiBianHao, FaPiaoBianHao, FaPiaoJinE, KaiPiaoRiQi, "

@@ -7,10 +7,9 @@
 // same: the bank never gets a document for an invoice voided, paid, renumbered or printed again since.
 //
 // WTDW's columns are the layout's, and the layout designer rebuilds the file from them; this table is
-// the program's own and is made whenever a print file lacks it (a file just rebuilt, or one of an
-// earlier version, whose documents then have no row here and are not printed).
+// the program's own, part of the print file's layout (see data_layouts.h): a file of an earlier version
+// gets it empty when it is opened, and its documents then have no row here and are not printed.
 #include "platform/convert/currency.h"
-#include "platform/db/schema.h"
 
 #include <QDate>
 #include <QList>
@@ -33,12 +32,7 @@ struct Invoice {
 
 inline const char* const table = "WTFP";
 
-// DanWeiBianHao, FaPiaoBianHao, FaPiaoJinE, KaiPiaoRiQi, DaoZhangQingKuang.
-QList<db::ColumnDef> columns();
-
-// Makes the table in the print file when the file lacks it.
-void ensureTable(db::Connection& print);
-// One row; the table must be there.
+// One row.
 void write(db::Connection& print, const Invoice& invoice);
 // Every row, in the order written; none when the file lacks the table.
 QList<Invoice> read(db::Connection& print);

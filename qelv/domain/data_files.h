@@ -3,10 +3,9 @@
 // case on disk; here each has one spelling. Month-scoped names end in the year, an underscore and
 // the month without a leading zero (May 2003 gives 2003_5).
 #include <QDate>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <optional>
 
 namespace dataFiles {
 
@@ -49,6 +48,26 @@ QString monthNotices(const QDate& month); // qelvtzPrint<y>_<m>.mdb
 QString monthInvoices(const QDate& month); // qelvfpPrint<y>_<m>.mdb
 QString monthCollections(const QDate& month); // qelvwtPrint<y>_<m>.mdb
 
+// The kinds of database file: files of one kind have one layout (a template and the files copied
+// from it are of one kind). Transient files and the copies kept aside are of none.
+enum class Kind {
+    SetUp, // qelvSetUp.mdb
+    Enterprises, // qelvdw.mdb
+    Pollutants, // qelvwrw.mdb
+    SpecialEquivalents, // qelvDL.mdb
+    LateFeeLedgers, // qelvdwznj.mdb
+    Blank, // qelvdwwrwtemp.mdb
+    Billing, // QELVKZTMP.MDB and qelvkz<year>.mdb
+    FeeList, // qelvDataPrint.mdb and qelvdataPrint<y>_<m>.mdb
+    PrintLayouts, // qelvPrintSet.mdb
+    InvoicePrint, // qelvfpPrint.mdb and qelvfpPrint<y>_<m>.mdb
+    NoticePrint, // qelvtztmp.mdb and qelvtzPrint<y>_<m>.mdb
+    CollectionPrint, // qelvwtPrint.mdb and qelvwtPrint<y>_<m>.mdb
+    DischargeData, // qelvdwwrwtmp.mdb and qelvdata<y>_<m>.mdb
+};
+// The kind of a file by its name, matched without regard to letter case; none for another name.
+std::optional<Kind> kindOf(const QString& fileName);
+
 // The database files the build makes and a program folder is prepared with.
 QStringList shipped();
 // The files compacted at start-up for an operating month, in order.
@@ -57,8 +76,7 @@ QStringList compactedAtStartup(const QDate& month);
 // The data folder of one program folder, as a value. The domain finds every file it opens through the
 // folder it is given and reads no environment, so two program folders can be worked in one process (a
 // test, a conversion) without either reaching into the other; the windows take the program's own from
-// the platform layer (qelv/core/program_data.h). What is remembered of the folder's files lives here
-// too, shared by the copies of one value: a new value starts knowing nothing.
+// the platform layer (qelv/core/program_data.h).
 class Folder {
 public:
     explicit Folder(const QString& path);
@@ -69,12 +87,8 @@ public:
     QString file(const QString& name) const;
     QString file(const char* name) const { return file(QString::fromLatin1(name)); }
 
-    // The files that lookupIndexes::ensure() has looked at while this value or a copy of it lived.
-    QSet<QString>& indexed() const { return *indexed_; }
-
 private:
     QString path_;
-    std::shared_ptr<QSet<QString>> indexed_;
 };
 
 } // namespace dataFiles

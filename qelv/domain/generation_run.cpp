@@ -4,7 +4,7 @@
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/fee_items.h"
-#include "qelv/domain/lookup_indexes.h"
+#include "qelv/domain/late_fee.h"
 
 #include <limits>
 
@@ -21,8 +21,6 @@ void RunFiles::openMonth(const dataFiles::Folder& folder, const QDate& workMonth
     discharge.openPath(folder.file(dataFiles::monthData(workMonth)));
     print.openPath(folder.file(printFile));
     billing.openPath(folder.file(dataFiles::billing(workMonth.year())));
-    for (db::Connection* c : {&enterprises, &print, &billing})
-        lookupIndexes::ensure(*c, folder);
     ledgersPath = folder.file(dataFiles::lateFeeLedgers);
     if (!files::exists(ledgersPath))
         throw db::Error(QStringLiteral("找不到文件“%1”。").arg(ledgersPath));

@@ -8,7 +8,6 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/late_fee_marks.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -124,7 +123,6 @@ Writer::Writer(const dataFiles::Folder& folder, int year)
       year_(year)
 {
     billing_.openPath(existingDataFile(folder, dataFiles::billing(year)));
-    lookupIndexes::ensure(billing_, folder);
     ledgerPath_ = existingDataFile(folder, QString::fromLatin1(dataFiles::lateFeeLedgers));
 }
 

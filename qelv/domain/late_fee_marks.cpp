@@ -12,31 +12,6 @@ namespace {
 
 const QString listTable = QStringLiteral("YiShouZNJ");
 
-// One row a ledger row marked: the enterprise, the row as its invoice number and date pick it and,
-// for an invoice run, what the run knew of the enterprise's invoice (FaPiao 1).
-QList<db::ColumnDef> listColumns()
-{
-    using db::ColumnType;
-    auto text = [](const char* name) {
-        return db::ColumnDef{.name = QString::fromLatin1(name), .size = 50, .defaultValue = QVariant()};
-    };
-    auto of = [](const char* name, ColumnType type) {
-        return db::ColumnDef{.name = QString::fromLatin1(name), .type = type, .defaultValue = QVariant()};
-    };
-    return {
-        text("DanWeiBianHao"),
-        text("FaPiaoBianHao"),
-        of("KaiPiaoRiQi", ColumnType::DateTime),
-        of("FaPiao", ColumnType::Byte),
-        text("YuanFaPiaoBianHao"),
-        of("YuanKaiPiaoRiQi", ColumnType::DateTime),
-        of("YuanFaPiaoJinE", ColumnType::Currency),
-        of("YuanZNJ", ColumnType::Currency),
-        of("FaPiaoJinE", ColumnType::Currency),
-        of("ZNJ", ColumnType::Currency),
-    };
-}
-
 QVariant stored(const std::optional<convert::Currency>& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
@@ -67,8 +42,6 @@ RunMarks::RunMarks(db::Connection& print, const lateFeeLedger::Attached& ledgers
     : print_(print),
       ledgers_(ledgers)
 {
-    if (!print_.tableExists(listTable))
-        print_.createTable(listTable, listColumns());
 }
 
 RunMarks::~RunMarks() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // The late payments a generation run marked as charged in the ledgers (ZNJYiShou), listed in the month's
-// print file the run writes (its own table there, made when the file has none), so that the next run of
+// print file the run writes (its own table there, YiShouZNJ, see data_layouts.h), so that the next run of
 // the same kind in that month sets back the marks whose charge reached no document that went out before
 // it computes anything: generating again, after a correction or for other enterprises, charges those
 // late payments again instead of dropping them. Invoice runs and notice runs list their marks in their
@@ -90,8 +90,7 @@ int setBackVoided(db::Connection& conn, const QString& schema, const QString& le
 
 class RunMarks {
 public:
-    // `print` is the run's connection to its print file, with `ledgers` attached to it. Makes the
-    // table when the file has none; throws db::Error.
+    // `print` is the run's connection to its print file, with `ledgers` attached to it.
     RunMarks(db::Connection& print, const lateFeeLedger::Attached& ledgers);
     ~RunMarks();
     RunMarks(const RunMarks&) = delete;

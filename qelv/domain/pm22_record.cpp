@@ -38,13 +38,8 @@ QByteArray requestRecord(const Request& r)
         throw FieldError(nameOf(AmountInFen), QStringLiteral("委托金额必须大于零"));
     QByteArray record;
     record.reserve(recordLength + 1);
-    record += field(InvoiceNumber, r.invoiceNumber);
-    record += field(InvoiceDate, r.invoiceDate.toString(QStringLiteral("yyyyMMdd")));
-    record += field(PayeeAccount, r.payeeAccount);
-    record += field(PayerAccount, r.payerAccount);
-    record += field(AmountInFen, QString::number(r.amountFen));
-    record += field(AgreementNumber, r.agreementNumber);
-    record += field(CollectionId, r.collectionId);
+    for (std::size_t id = 0; id < fieldCount; ++id)
+        record += field(FieldId(id), fieldText(r, FieldId(id)));
     record += '\r';
     return record;
 }

@@ -32,21 +32,47 @@ private:
     QString field_;
 };
 
-// What one request carries, as the collection window and the payee's details hold it; the widths and
-// paddings are those of `fields`.
+// What one request carries, as the collection window and the payee's details hold it. The record's
+// order, widths and paddings are those of `fields` alone; fieldText() ties each value to its field.
 struct Request {
-    QString invoiceNumber; // "0" on the left
-    QDate invoiceDate; // yyyymmdd
-    QString payeeAccount; // blanks on the right
-    QString payerAccount; // blanks on the right
-    std::int32_t amountFen = 0; // "0" on the left
-    QString agreementNumber; // blanks on the right
-    QString collectionId; // "0" on the left
+    QString invoiceNumber;
+    QDate invoiceDate;
+    QString payeeAccount;
+    QString payerAccount;
+    std::int32_t amountFen = 0;
+    QString agreementNumber;
+    QString collectionId;
 };
 
-// The record in GB18030 bytes: the seven fields, recordLength bytes, and a carriage return alone. A value
-// whose bytes exceed its field's width, an amount not above zero and an invalid date are refused with
-// FieldError, naming the field: the record is never longer than recordLength bytes, and nothing is cut.
+// The text of a field of the request, before its padding: a field of `fields` gets its value here, and
+// the record takes the fields in the table's order.
+inline QString fieldText(const Request& r, FieldId id)
+{
+    switch (id) {
+    case InvoiceNumber:
+        return r.invoiceNumber;
+    case InvoiceDate:
+        return r.invoiceDate.toString(QStringLiteral("yyyyMMdd"));
+    case PayeeAccount:
+        return r.payeeAccount;
+    case PayerAccount:
+        return r.payerAccount;
+    case AmountInFen:
+        return QString::number(r.amountFen);
+    case AgreementNumber:
+        return r.agreementNumber;
+    case CollectionId:
+        return r.collectionId;
+    case fieldCount:
+        break;
+    }
+    return QString();
+}
+
+// The record in GB18030 bytes: the fields of `fields` in their order, recordLength bytes, and a carriage
+// return alone. A value whose bytes exceed its field's width, an amount not above zero and an invalid
+// date are refused with FieldError, naming the field: the record is never longer than recordLength bytes,
+// and nothing is cut.
 QByteArray requestRecord(const Request& request);
 
 // The amount in fen of an amount as the list shows it ("1234.5"): the text with two decimals, halves

@@ -4,8 +4,10 @@
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
-#include "qelv/domain/lookup_indexes.h"
+#include "qelv/domain/data_files.h"
+#include "qelv/domain/data_layouts.h"
 
+#include <QFileInfo>
 #include <exception>
 
 namespace printFiles {
@@ -92,7 +94,9 @@ bool rebuild(const Rebuild& r, const Confirm& confirm)
             conn.openPath(r.transient);
             db::Transaction make(conn);
             r.makeTables(conn);
-            lookupIndexes::create(conn);
+            // What the layout makes is the print file's first layout; the rest of today's follows.
+            if (const std::optional<dataFiles::Kind> kind = dataFiles::kindOf(QFileInfo(r.month).fileName()))
+                dataLayouts::bringUp(conn, *kind, 1);
             make.commit();
         }
 

@@ -25,7 +25,8 @@ namespace {
 
 const QString mainSchema = QStringLiteral("main");
 const QString ledgerSchema = QStringLiteral("qelv_znj");
-// The record of a change decided and perhaps not yet made in every billing file.
+// The record of a change decided and perhaps not yet made in every billing file (part of the
+// register's layout, see data_layouts.h).
 const QString unfinishedTable = QString::fromLatin1(monthEnterprises::unfinishedRenumberings);
 const QString renumbering = QStringLiteral("修改");
 const QString removal = QStringLiteral("删除");
@@ -139,21 +140,6 @@ QString unfinished()
     return db::qualified(mainSchema, unfinishedTable);
 }
 
-QList<db::ColumnDef> unfinishedColumns()
-{
-    const auto column = [](const char* name, db::ColumnType type, int size = 0) {
-        db::ColumnDef c;
-        c.name = QString::fromLatin1(name);
-        c.type = type;
-        c.size = size;
-        return c;
-    };
-    using db::ColumnType;
-    return {column("ID", ColumnType::Counter), column("CaoZuo", ColumnType::Text, 10),
-            column("YuanBianHao", ColumnType::Text, 50), column("XinBianHao", ColumnType::Text, 50),
-            column("NianFen", ColumnType::Memo)};
-}
-
 QString yearList(const QList<int>& years)
 {
     QStringList texts;
@@ -178,8 +164,6 @@ QList<int> yearsOf(const QString& list)
 // Records the change in the register's transaction that decides it; gives the record's row.
 qint64 record(db::Connection& enterprises, const Change& change)
 {
-    if (!enterprises.tableExists(unfinishedTable, false, mainSchema))
-        enterprises.createTable(unfinishedTable, unfinishedColumns(), mainSchema);
     enterprises.execute(QStringLiteral("insert into %1 (CaoZuo, YuanBianHao, XinBianHao, NianFen) values (?, ?, ?, ?)")
                             .arg(unfinished()),
                         {change.kind, change.oldNumber, change.newNumber, yearList(change.years)});

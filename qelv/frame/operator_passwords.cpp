@@ -20,11 +20,6 @@ QString folded(const QString& typed)
     return db::nocaseKey(typed);
 }
 
-const char* const table = "User";
-
-// The width a hash needs, with room for longer salts or counts later (Jet's longest text).
-constexpr int passwordWidth = 255;
-
 } // namespace
 
 QString stored(const QString& typed)
@@ -40,37 +35,6 @@ bool matches(const QString& typed, const QVariant& kept)
     if (crypto::isPasswordHash(text))
         return crypto::verifyPassword(folded(typed), text);
     return folded(typed) == folded(text);
-}
-
-void widenPasswordColumn(db::Connection& setUp)
-{
-    const QString name = setUp.tableSpelling(QString::fromLatin1(table));
-    QList<db::ColumnDef> columns = setUp.columns(name);
-    bool narrow = false;
-    for (db::ColumnDef& c : columns) {
-        if (c.name.compare(QLatin1String(passwordField), Qt::CaseInsensitive) == 0 && c.type == db::ColumnType::Text &&
-            c.size > 0 && c.size < passwordWidth) {
-            c.size = passwordWidth;
-            narrow = true;
-        }
-    }
-    if (!narrow)
-        return;
-    // SQLite cannot change a column's type: the table is made again beside the old one and takes its
-    // place, all in one transaction. The rows keep their row ids, which give the table its order.
-    QStringList names;
-    for (const db::ColumnDef& c : columns)
-        names << db::quoteIdentifier(c.name);
-    const QString list = names.join(QStringLiteral(", "));
-    const QString widened = name + QStringLiteral("_widened");
-    db::inTransaction(setUp, [&] {
-        setUp.createTable(widened, columns);
-        setUp.execute(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3")
-                          .arg(db::quoteIdentifier(widened), list, db::quoteIdentifier(name)));
-        setUp.dropTable(name);
-        setUp.execute(
-            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(db::quoteIdentifier(widened), db::quoteIdentifier(name)));
-    });
 }
 
 namespace {
@@ -96,14 +60,12 @@ void storeAgain(db::Connection& setUp, qint64 row, const QString& keptText, cons
     try {
         const QString hash = stored(password);
         // What was kept is overwritten, not merely let go of: SQLite would otherwise leave it in the
-        // file's free space (the widened table's old pages among it).
+        // file's free space.
         setUp.scalar(QStringLiteral("PRAGMA secure_delete = ON"));
-        db::inTransaction(setUp, [&] {
-            widenPasswordColumn(setUp);
-            // Only while the row still keeps what was read: a password changed meanwhile stays.
-            setUp.execute(QStringLiteral("Update [User] Set PassWord=? Where rowid=? And PassWord=? Collate Binary"),
-                          {hash, row, keptText});
-        });
+        // The file's layout gave the column a hash's width when it was opened (see data_layouts.h).
+        // Only while the row still keeps what was read: a password changed meanwhile stays.
+        setUp.execute(QStringLiteral("Update [User] Set PassWord=? Where rowid=? And PassWord=? Collate Binary"),
+                      {hash, row, keptText});
     } catch (const std::exception&) {
         platform::warnDropped("login: storing the password again as a hash of the program's count");
     }

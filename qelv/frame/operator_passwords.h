@@ -42,8 +42,4 @@ Login logIn(db::Connection& setUp, const QString& userName, const QString& passw
 // The text shown for a Login refused with mustBeSetAgain.
 QString mustBeSetAgainText(const QString& userName);
 
-// Makes the password column of an older file, made for 50 characters, wide enough for a hash; a file
-// whose column is wide enough is left as it is. Its rows keep their values and their order.
-void widenPasswordColumn(db::Connection& setUp);
-
 } // namespace operatorPasswords

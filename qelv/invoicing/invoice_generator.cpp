@@ -186,11 +186,11 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
                 insertLine.run(values);
             }
             if (inv.total.units() > 0) {
-                insertHeader.run(
-                    {code, inv.name.isEmpty() ? blank : inv.name, QString::number(state_.invoiceDate.year()),
-                     QString::number(state_.invoiceDate.month()), QString::number(state_.invoiceDate.day()),
-                     AmountToChineseCapitals(inv.total) + QStringLiteral("整"), inv.total.toString(), blank, blank,
-                     state_.userName, inv.lateFee.toPlainString()});
+                insertHeader.run({code, inv.name.isEmpty() ? blank : inv.name,
+                                  QString::number(state_.invoiceDate.year()),
+                                  QString::number(state_.invoiceDate.month()),
+                                  QString::number(state_.invoiceDate.day()), DocumentCapitals(inv.total),
+                                  inv.total.toString(), blank, blank, state_.userName, inv.lateFee.toPlainString()});
                 ++result.invoices;
                 // As the header row states them, which is what a print records.
                 marked.invoice->amount = convert::Currency::fromText(inv.total.toString());

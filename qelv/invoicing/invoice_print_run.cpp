@@ -9,7 +9,6 @@
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_search.h"
-#include "qelv/domain/lookup_indexes.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/printed_invoices.h"
 
@@ -143,7 +142,6 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
     existingDataFile(dataFiles::monthInvoices(state.workMonth),
                      QStringLiteral("没有本月的发票打印文件 %1，请先生成发票。"));
     db::Connection printFile(db::DataFile{dataFiles::monthInvoices(state.workMonth)});
-    lookupIndexes::ensure(printFile, programData());
     auto generated = printFile.openRecordset(QStringLiteral("Select * from KPDW order by DanWeiBianHao asc"), {},
                                              db::LockType::ReadOnly);
     const int total = generated->recordCount();
@@ -157,7 +155,6 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
 
     existingDataFile(dataFiles::billing(state.workMonth.year()), QStringLiteral("没有开票控制文件 %1。"));
     db::Connection billing(db::DataFile{dataFiles::billing(state.workMonth.year())});
-    lookupIndexes::ensure(billing, programData());
     const billingColumns::Month c(m);
     db::PreparedStatement billingRow(billing,
                                      QStringLiteral("select %1, %2, %3 from KPKZK where DanWeiBianHao = ?")
@@ -275,7 +272,6 @@ InvoiceRecords::InvoiceRecords(const InvoicePrint& print)
     : print_(print),
       billing_(db::DataFile{dataFiles::billing(print.state.workMonth.year())})
 {
-    lookupIndexes::ensure(billing_, programData());
 }
 
 InvoiceRecords::~InvoiceRecords() = default;

@@ -143,19 +143,17 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
 
             buildDetail(detail, code);
 
-            const QString capitals = AmountToChineseCapitals(total);
+            const QString capitals = DocumentCapitals(total);
             if (total.units() > 0) {
-                insertHeader.run({code, row.name, texts_.FaLvFaGui,
-                                  month + QStringLiteral("应缴纳排污费人民币") + capitals + QStringLiteral("整"),
-                                  month + QStringLiteral("份排污情况明细表"),
-                                  month + QStringLiteral("份应缴纳排污费明细表　　　（单位：元）"),
-                                  texts_.JiaoKuanQiXian, texts_.KaiHuYinHang, texts_.ZhangHao, texts_.YiYi,
-                                  texts_.DianHua, texts_.ShouKuanDanWei, noticeDate, state_.userName,
-                                  texts_.JiaoDuiRen});
+                insertHeader.run(
+                    {code, row.name, texts_.FaLvFaGui, month + QStringLiteral("应缴纳排污费人民币") + capitals,
+                     month + QStringLiteral("份排污情况明细表"),
+                     month + QStringLiteral("份应缴纳排污费明细表　　　（单位：元）"), texts_.JiaoKuanQiXian,
+                     texts_.KaiHuYinHang, texts_.ZhangHao, texts_.YiYi, texts_.DianHua, texts_.ShouKuanDanWei,
+                     noticeDate, state_.userName, texts_.JiaoDuiRen});
                 ++result.notices;
             }
-            insertLine.run(
-                {ids.next(), code, QStringLiteral("合计"), capitals + QStringLiteral("整"), total.toString()});
+            insertLine.run({ids.next(), code, QStringLiteral("合计"), capitals, total.toString()});
         }
         walk.finish();
         writes.commit();

@@ -9,7 +9,6 @@
 #include "qelv/core/program_data.h"
 #include "qelv/core/report_controls.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/lookup_indexes.h"
 
 #include <memory>
 
@@ -55,7 +54,6 @@ report::Document renderOver(const QDate& month, const report::Report& layout, co
 {
     noticeFile(month);
     db::Connection print(db::DataFile{dataFiles::monthNotices(month)});
-    lookupIndexes::ensure(print, programData());
     report::RelatedQueries rows(print, QStringLiteral("select * from tzdw Order by DanWeiBianHao"), childSql,
                                 QStringLiteral("DanWeiBianHao"));
     return layout.render(rows);

@@ -13,9 +13,6 @@ namespace {
 
 const char* const kOwnColumns[] = {"DanWeiQuangCheng", "HangYeLeiXing", "DanWeiFenQu", "JinE", "SumMonth"};
 
-const QString kWorkTable = QStringLiteral("tjktmp");
-const QString kQueryTable = QStringLiteral("tjk");
-
 // The column of the twelve months joined by " + ": the database's row arithmetic, Null when one is.
 QString monthSum(billingColumns::Column column)
 {
@@ -31,22 +28,6 @@ QString columnList(const QStringList& columns)
     for (const QString& c : columns)
         quoted << db::quoteIdentifier(c);
     return quoted.join(QLatin1Char(','));
-}
-
-// A year file copied from a template of the time before the statistics had their tables lacks them:
-// they are made as the shipped template makes them, so that the statistics work on every year's file.
-void ensureTables(db::Connection& billing)
-{
-    const bool work = billing.tableExists(kWorkTable), kept = billing.tableExists(kQueryTable);
-    if (work && kept)
-        return;
-    db::Connection shipped(db::DataFile{QString::fromLatin1(dataFiles::billingTemplate)});
-    if (!work) {
-        billing.createTable(kWorkTable, shipped.columns(kWorkTable));
-        billing.execute(QStringLiteral("CREATE INDEX \"tjktmp_DanWeiBianHao\" ON \"tjktmp\" (\"DanWeiBianHao\")"));
-    }
-    if (!kept)
-        billing.createTable(kQueryTable, shipped.columns(kQueryTable));
 }
 
 } // namespace
@@ -73,7 +54,6 @@ void build(db::Connection& billing, db::Connection& enterprises, MonthCount coun
                              QStringLiteral("Select DanWeiBianHao,DanWeiQuangCheng,HangYeLeiXing,DanWeiFenQu "
                                             "from dw order by DanWeiBianHao ASC"));
     db::inTransaction(billing, [&] {
-        ensureTables(billing);
         billing.execute(QStringLiteral("delete from tjktmp"));
         const QString copied = columnList(kpkzkColumns());
         // Every value written below already passed the rules of a column of the same definition: the

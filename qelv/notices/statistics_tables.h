@@ -18,8 +18,8 @@ namespace statistics {
 // statistics window) or the months billed (M1 .. M12, the monthly payment report).
 enum class MonthCount { Covered, Billed };
 
-// The columns of KPKZK in the order of the shipped template: DanWeiBianHao, then for each month m the
-// ten columns M<m>, M<m>N, M<m>B, M<m>P, M<m>M, M<m>CM, M<m>DATE, M<m>MBZJ, M<m>MD, M<m>DDATE.
+// The columns of KPKZK in the order of the shipped template: DanWeiBianHao, then each month's columns
+// (billingColumns::Month::all()).
 QStringList kpkzkColumns();
 // The columns of tjktmp and tjk: those of KPKZK, then DanWeiQuangCheng, HangYeLeiXing, DanWeiFenQu,
 // JinE and SumMonth.

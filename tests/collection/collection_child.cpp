@@ -12,6 +12,7 @@
 #include "qelv/collection/invoice_number.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
+#include "qelv/domain/data_layouts.h"
 #include "tests/fixtures/kill_point_vfs.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    dataLayouts::install();
     fixtures::awaitStart();
     QCoreApplication app(argc, argv);
     if (argc < 3)

@@ -171,10 +171,8 @@ void CollectionMonth::document(const QString& enterprise, const QString& name, c
     db::Connection billing;
     billing.openPath(billingFile());
     const auto made = collectionInvoices::billed(billing, enterprise, Module1::session().workMonth.month());
-    if (made && made->number == number) {
-        collectionInvoices::ensureTable(print);
+    if (made && made->number == number)
         collectionInvoices::write(print, *made);
-    }
 }
 
 QString CollectionMonth::printFile() const

@@ -15,6 +15,7 @@
 #include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/data_layouts.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/fixtures/power_cut_vfs.h"
 
@@ -66,6 +67,7 @@ void markLedgerRow(char** argv)
 int main(int argc, char** argv)
 {
     fixtures::installPowerCut();
+    dataLayouts::install();
     const QString what = argc > 1 ? arg(argv, 1) : QString();
     const std::map<QString, std::pair<int, void (*)(char**)>> changes{
         {QStringLiteral("payment"), {8, pay}},

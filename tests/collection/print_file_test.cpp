@@ -116,8 +116,14 @@ TEST_F(CollectionPrintFile, TheShippedTemplateIsABuildOfTheShippedLayout)
     ASSERT_TRUE(QFile::exists(shipped));
     EXPECT_EQ(columnsOf(shipped), columnsFor(generatorNames));
     EXPECT_EQ(fixtures::probe(shipped, QStringLiteral("SELECT count(*) FROM WTDW")).toInt(), 0);
-    EXPECT_EQ(
-        fixtures::probe(shipped, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 1);
+    // The rest of its layout is a build's too: the same tables, stating the same version.
+    ASSERT_TRUE(build()) << errorText().toStdString();
+    for (const char* sql : {"SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                            "ORDER BY name)",
+                            "PRAGMA user_version"})
+        EXPECT_EQ(fixtures::probe(shipped, QString::fromLatin1(sql)),
+                  fixtures::probe(templ(), QString::fromLatin1(sql)))
+            << sql;
 }
 
 TEST_F(CollectionPrintFile, GeneratedDocumentsAreThrownAwayOnlyAfterTheCollectionQuestion)

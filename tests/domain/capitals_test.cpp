@@ -20,7 +20,7 @@ TEST_P(Capitals, SpellTheAmountInWholeFen)
 {
     const CapitalsCase& c = GetParam();
     const convert::Currency amount = convert::Currency::fromText(QString::fromLatin1(c.amount));
-    EXPECT_EQ(AmountToChineseCapitals(amount) + QStringLiteral("整"), QString::fromUtf8(c.stored)) << c.amount;
+    EXPECT_EQ(DocumentCapitals(amount), QString::fromUtf8(c.stored)) << c.amount;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,9 +58,7 @@ TEST_F(CollectionInvoices, AreKeptInTheirOwnTableAndReadBackAsWritten)
     ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)), path));
     db::Connection print;
     print.openPath(path);
-    EXPECT_TRUE(collectionInvoices::read(print).isEmpty()) << "a file without the table has none";
-    collectionInvoices::ensureTable(print);
-    collectionInvoices::ensureTable(print);
+    EXPECT_TRUE(collectionInvoices::read(print).isEmpty()) << "a file of before gets the table empty";
     const Invoice first{QStringLiteral("001"), QStringLiteral("123"), convert::Currency::fromText("8970"), march,
                         false};
     const Invoice second{QStringLiteral("0A2"), QStringLiteral("124"), convert::Currency::fromText("0.07"), QDate(),

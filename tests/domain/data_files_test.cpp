@@ -48,6 +48,37 @@ TEST(DataFiles, TheStartupCompactionTakesItsNamesFromTheCatalogue)
                      dataFiles::monthCollections(month), dataFiles::monthInvoices(month), dataFiles::billing(2004)}));
 }
 
+TEST(DataFiles, AFileIsOfTheKindItsNameTellsWhateverItsLetterCase)
+{
+    using dataFiles::Kind;
+    const std::pair<const char*, std::optional<Kind>> names[] = {
+        {"qelvSetUp.mdb", Kind::SetUp},
+        {"QELVDW.MDB", Kind::Enterprises},
+        {"qelvkz2003.mdb", Kind::Billing},
+        {"QELVKZTMP.MDB", Kind::Billing},
+        {"qelvdata2003_5.mdb", Kind::DischargeData},
+        {"qelvdwwrwtmp.mdb", Kind::DischargeData},
+        {"qelvdataPrint2003_12.mdb", Kind::FeeList},
+        {"QelvDataPrint.mdb", Kind::FeeList},
+        {"qelvfpPrint2004_1.mdb", Kind::InvoicePrint},
+        {"qelvtzPrint2004_1.mdb", Kind::NoticePrint},
+        {"qelvtztmp.mdb", Kind::NoticePrint},
+        {"qelvwtPrint2004_1.mdb", Kind::CollectionPrint},
+        // Transient files, copies kept aside and names that only look alike are of no kind.
+        {"qelvfpNew.mdb", std::nullopt},
+        {"qelvwtOld.mdb", std::nullopt},
+        {"qelvbbk.mdb", std::nullopt},
+        {"qelvdwwrwnew.mdb", std::nullopt},
+        {"qelvkz.mdb", std::nullopt},
+        {"qelvkz2003.mdb.kept", std::nullopt},
+        {"qelvdata2003.mdb", std::nullopt},
+        {"qelvfpPrint2003_5_1.mdb", std::nullopt},
+        {"qelvkz20a3.mdb", std::nullopt},
+    };
+    for (const auto& [name, kind] : names)
+        EXPECT_EQ(dataFiles::kindOf(QString::fromLatin1(name)), kind) << name;
+}
+
 TEST(DataFiles, TheShippedListIsTheOneTheBuildMakes)
 {
     QStringList built = QString::fromLatin1(QELV_SHIPPED_DB_LIST).split(QLatin1Char(','), Qt::SkipEmptyParts);

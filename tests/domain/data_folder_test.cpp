@@ -1,12 +1,10 @@
 // Two program folders worked in one process, as a test or a conversion works them: the domain library
-// finds its files through the folder it is given, never through the environment, and what it
-// remembers of one folder's files is held by the caller's value, not by the process.
+// finds its files through the folder it is given, never through the environment.
 #include "platform/db/connection.h"
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/invoice_search.h"
-#include "qelv/domain/lookup_indexes.h"
 #include "tests/domain/recorded_invoices.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -52,29 +50,6 @@ protected:
         qputenv("QELV_HOME", before);
     }
 
-    // The lookup indexes of the year's billing table in a folder: 1 when it has its index, else 0.
-    static int billingIndexes(const ProgramFolder& folder)
-    {
-        return fixtures::probe(folder.data(dataFiles::billing(2003)),
-                               QStringLiteral("select count(*) from sqlite_master where type = 'index' and "
-                                              "name = '%1' collate nocase")
-                                   .arg(lookupIndexes::indexName(QStringLiteral("KPKZK"))))
-            .toInt();
-    }
-    static void dropBillingIndex(const ProgramFolder& folder)
-    {
-        fixtures::exec(
-            folder.data(dataFiles::billing(2003)),
-            QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(lookupIndexes::indexName(QStringLiteral("KPKZK"))));
-    }
-    // Opens the year's billing file of `folder` and makes its indexes, remembered by `memory`.
-    static void ensureIndexes(const Folder& folder, const Folder& memory)
-    {
-        db::Connection billing;
-        billing.openPath(folder.file(dataFiles::billing(2003)));
-        lookupIndexes::ensure(billing, memory);
-    }
-
     std::unique_ptr<ProgramFolder> a, b, elsewhere;
 };
 
@@ -89,31 +64,6 @@ TEST_F(TwoFolders, YearFilesAreMadeAndFoundInTheFolderGiven)
     EXPECT_FALSE(billingControl::ensureYearFile(inA, 2003));
     EXPECT_EQ(billingControl::yearFilesPresent(inA), QList<int>{2003});
     EXPECT_EQ(billingControl::yearFilesPresent(inB), (QList<int>{2003, 2004}));
-}
-
-TEST_F(TwoFolders, LookupIndexesAreMadeInEachFolderAndRememberedOnlyByTheCallersValue)
-{
-    const Folder inA = a->dataFolder(), inB = b->dataFolder();
-    for (const Folder& f : {inA, inB})
-        billingControl::ensureYearFile(f, 2003);
-    dropBillingIndex(*a);
-    dropBillingIndex(*b);
-
-    ensureIndexes(inA, inA);
-    EXPECT_EQ(billingIndexes(*a), 1);
-    EXPECT_EQ(billingIndexes(*b), 0);
-    ensureIndexes(inB, inB);
-    EXPECT_EQ(billingIndexes(*b), 1) << "made again in the other folder";
-
-    // Taken away behind the program's back: the value that looked at the file, or a copy of it, does
-    // not look again...
-    dropBillingIndex(*a);
-    const Folder copy = inA;
-    ensureIndexes(inA, copy);
-    EXPECT_EQ(billingIndexes(*a), 0);
-    // ...while a new value of the same folder (another run, a conversion) remembers nothing.
-    ensureIndexes(inA, a->dataFolder());
-    EXPECT_EQ(billingIndexes(*a), 1);
 }
 
 TEST_F(TwoFolders, APaymentAndASearchInOneFolderLeaveTheOtherAlone)

@@ -6,7 +6,7 @@
 #include "platform/db/schema.h"
 #include "platform/error/error.h"
 #include "qelv/domain/data_files.h"
-#include "qelv/domain/lookup_indexes.h"
+#include "qelv/domain/data_layouts.h"
 #include "qelv/domain/print_file_rebuild.h"
 #include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/program_folder.h"
@@ -109,21 +109,21 @@ TEST_F(PrintFileRebuild, WithoutAMonthsFileItIsMadeAndCopiedOverTheTemplateWitho
     EXPECT_TRUE(nothingTransientLeft());
 }
 
-TEST_F(PrintFileRebuild, TheNewFileCarriesTheLookupIndexOfATableReadByEnterprise)
+TEST_F(PrintFileRebuild, TheNewFileOfAKnownKindCarriesTodaysLayoutAndItsLookupIndex)
 {
-    const QString indexed = lookupIndexes::tables().front();
     printFiles::Rebuild r = request();
-    r.makeTables = [&indexed](db::Connection& conn) {
-        conn.createTable(indexed, {printFiles::textColumn(QStringLiteral("DanWeiBianHao"), 50)});
+    r.month = folder->data(dataFiles::monthInvoices(QDate(2003, 5, 1)));
+    r.makeTables = [](db::Connection& conn) {
+        conn.createTable(QStringLiteral("KPDW"), {printFiles::textColumn(QStringLiteral("DanWeiBianHao"), 50)});
     };
     ASSERT_TRUE(rebuild(r));
-    for (const QString& file : {month(), templ()})
-        EXPECT_EQ(fixtures::probe(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                                       "AND name = '%1'")
-                                            .arg(lookupIndexes::indexName(indexed)))
-                      .toInt(),
-                  1)
+    for (const QString& file : {r.month, templ()}) {
+        EXPECT_EQ(fixtures::probe(file, QStringLiteral("PRAGMA user_version")).toInt(),
+                  dataLayouts::current(dataFiles::Kind::InvoicePrint))
             << file.toStdString();
+        EXPECT_EQ(fixtures::probe(file, QStringLiteral("SELECT count(*) FROM pragma_index_list('KPDW')")).toInt(), 1)
+            << file.toStdString();
+    }
 }
 
 // A month's file that holds no document is replaced without a question, whatever else it holds.

@@ -229,7 +229,9 @@ void makeOlderUserTable(const QString& file, const QString& rows)
                    QStringLiteral("DROP TABLE \"User\";"
                                   "CREATE TABLE \"User\" ("
                                   "  \"UserName\" TEXT(50) COLLATE NOCASE CHECK (length(\"UserName\") <= 50) NOT NULL,"
-                                  "  \"PassWord\" TEXT(50) COLLATE NOCASE CHECK (length(\"PassWord\") <= 50));") +
+                                  "  \"PassWord\" TEXT(50) COLLATE NOCASE CHECK (length(\"PassWord\") <= 50));"
+                                  // A file of before the layouts had versions.
+                                  "PRAGMA user_version = 1;") +
                        rows);
 }
 

@@ -7,6 +7,7 @@
 //   renumbering_child complete
 #include "platform/db/connection.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/data_layouts.h"
 #include "qelv/frame/enterprise_renumbering.h"
 #include "tests/fixtures/kill_point_vfs.h"
 
@@ -16,6 +17,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    dataLayouts::install();
     fixtures::awaitStart();
     if (argc < 2)
         return 2;

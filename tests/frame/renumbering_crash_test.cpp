@@ -51,11 +51,8 @@ protected:
             folder->copyShipped(QString::fromLatin1(f.shipped), QString::fromLatin1(f.name));
             fixtures::exec(
                 printFile(f.name),
-                QStringLiteral("CREATE TABLE YiShouZNJ (DanWeiBianHao TEXT(50) COLLATE NOCASE, "
-                               "FaPiaoBianHao TEXT(50) COLLATE NOCASE, KaiPiaoRiQi DATETIME, FaPiao BYTE, "
-                               "YuanFaPiaoBianHao TEXT(50) COLLATE NOCASE, YuanKaiPiaoRiQi DATETIME, "
-                               "YuanFaPiaoJinE CURRENCY, YuanZNJ CURRENCY, FaPiaoJinE CURRENCY, ZNJ CURRENCY);"
-                               "insert into YiShouZNJ (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao) "
+                // The shipped print files hold the list of the late payments a run marked.
+                QStringLiteral("insert into YiShouZNJ (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao) "
                                "values ('002', '5', '2025-01-01', 0);"
                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                                "insert into YiShouZNJ (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao) "

@@ -361,9 +361,7 @@ TEST_F(Generation, OverARandomMonthLinesFiguresAndCapitalsAgree)
         }
         const convert::Currency figures = convert::Currency::fromText(rs->value(QStringLiteral("小写合计")).toString());
         EXPECT_EQ(fen * 100, figures.units()) << number.toStdString();
-        EXPECT_EQ(rs->value(QStringLiteral("大写合计")).toString(),
-                  AmountToChineseCapitals(figures) + QStringLiteral("整"))
-            << number.toStdString();
+        EXPECT_EQ(rs->value(QStringLiteral("大写合计")).toString(), DocumentCapitals(figures)) << number.toStdString();
     }
 }
 
@@ -404,9 +402,7 @@ TEST_F(Generation, AFeeBelowZeroCountsAsZeroAndTheLinesAddUpToTheTotal)
             fen += line.section(QLatin1Char('|'), 2).trimmed().toLongLong();
         const convert::Currency figures = convert::Currency::fromText(header(number).at(QStringLiteral("小写合计")));
         EXPECT_EQ(fen * 100, figures.units()) << number.toStdString();
-        EXPECT_EQ(header(number).at(QStringLiteral("大写合计")),
-                  AmountToChineseCapitals(figures) + QStringLiteral("整"))
-            << number.toStdString();
+        EXPECT_EQ(header(number).at(QStringLiteral("大写合计")), DocumentCapitals(figures)) << number.toStdString();
     }
 }
 

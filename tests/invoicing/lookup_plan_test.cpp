@@ -2,7 +2,6 @@
 // before their templates carried the lookup indexes: each is a search through an index, never a scan of
 // the whole table, which over a county would make the run grow with its square.
 #include "qelv/core/Module1.h"
-#include "qelv/domain/lookup_indexes.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -50,7 +49,9 @@ bool readsOneEnterprise(const QString& sql)
                                              QRegularExpression::CaseInsensitiveOption);
     if (!byNumber.match(sql).hasMatch())
         return false;
-    for (const QString& table : lookupIndexes::tables())
+    static const QStringList indexed{QStringLiteral("KPKZK"), QStringLiteral("dwwrw"), QStringLiteral("KPDW"),
+                                     QStringLiteral("MX")};
+    for (const QString& table : indexed)
         if (QRegularExpression(QStringLiteral("\\b(from|update)\\s+\"?%1\"?\\s").arg(table),
                                QRegularExpression::CaseInsensitiveOption)
                 .match(sql)
@@ -70,7 +71,7 @@ TEST_F(LookupPlan, EveryReadOfOneEnterpriseInAnInvoiceRunGoesThroughAnIndex)
         enterprise(number, QStringLiteral("单位%1").arg(e));
         assign(number, QStringLiteral("W1"), QStringLiteral("COD"), 1, 1, QStringLiteral("废水"), "120.00");
     }
-    // The files as copies of an earlier program made them.
+    // The files as copies of an earlier program made them, which stated the first layout.
     for (const auto& [file, tables] :
          {std::pair{dataFiles::billing(2003), QStringList{QStringLiteral("KPKZK")}},
           std::pair{QString::fromLatin1(dataFiles::enterprises), QStringList{QStringLiteral("dwwrw")}},
@@ -78,7 +79,7 @@ TEST_F(LookupPlan, EveryReadOfOneEnterpriseInAnInvoiceRunGoesThroughAnIndex)
                     QStringList{QStringLiteral("KPDW"), QStringLiteral("MX")}}})
         for (const QString& t : tables)
             fixtures::exec(folder->data(file),
-                           QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(lookupIndexes::indexName(t)));
+                           QStringLiteral("DROP INDEX IF EXISTS \"%1_DanWeiBianHao\"; PRAGMA user_version = 1").arg(t));
 
     QStringList statements;
     auto files = invoicing::RunFiles::open(Module1::session().workMonth);

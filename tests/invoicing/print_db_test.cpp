@@ -213,8 +213,13 @@ TEST_F(PrintTables, TheShippedTemplateIsARebuildOfTheShippedLayout)
         EXPECT_EQ(fixtures::probe(shipped, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(),
                   0);
     }
-    EXPECT_EQ(
-        fixtures::probe(shipped, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 2);
+    // The rest of its layout is the rebuild's too: the same tables, stating the same version.
+    for (const char* sql : {"SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                            "ORDER BY name)",
+                            "PRAGMA user_version"})
+        EXPECT_EQ(fixtures::probe(shipped, QString::fromLatin1(sql)),
+                  fixtures::probe(templ(), QString::fromLatin1(sql)))
+            << sql;
 }
 
 } // namespace

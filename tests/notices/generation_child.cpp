@@ -12,6 +12,7 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/month_enterprises.h"
 #include "qelv/invoicing/due_enterprises.h"
+#include "qelv/domain/data_layouts.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/fixtures/kill_point_vfs.h"
@@ -23,6 +24,7 @@
 int main(int argc, char** argv)
 {
     fixtures::installKillPoints();
+    dataLayouts::install();
     fixtures::awaitStart();
     if (argc < 8)
         return 2;

@@ -228,8 +228,8 @@ TEST_F(StatisticsBuild, AMissingFileIsReported)
 
 TEST_F(StatisticsBuild, AYearFileWithoutTheStatisticsTablesGetsThem)
 {
-    // A year file copied from the template of before: KPKZK alone.
-    fixtures::exec(folder->data(dataFiles::billing(2003)), "DROP TABLE tjktmp; DROP TABLE tjk");
+    // A year file copied from the template of before: KPKZK alone, in the first layout.
+    fixtures::exec(folder->data(dataFiles::billing(2003)), "DROP TABLE tjktmp; DROP TABLE tjk; PRAGMA user_version = 1");
     enterprise("0001", "甲厂", "化工", "一中队");
     billingRow("0001", {{"M2M", 7.25}});
     EXPECT_NO_THROW(statistics::BuildStatisticsTable(2003, MonthCount::Covered));

@@ -36,7 +36,9 @@ protected:
         fixtures::makeFileWithFreePages(path);
         fixtures::exec(path,
                        QStringLiteral("CREATE TABLE \"ZNJ0012\" (\"DanWeiBianHao\" TEXT(20) COLLATE NOCASE);"
-                                      "INSERT INTO \"ZNJ0012\" VALUES ('0012');"));
+                                      "INSERT INTO \"ZNJ0012\" VALUES ('0012');"
+                                      // Of today's layout, which opening it leaves as it is.
+                                      "PRAGMA user_version = 1;"));
         ASSERT_GT(fixtures::freePages(path), 0);
     }
     QStringList dataFiles() const
