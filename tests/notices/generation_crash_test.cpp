@@ -5,7 +5,7 @@
 // run completes when started again.
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/sqlite_probe.h"
-#include "tests/notices/notice_fixture.h"
+#include "tests/notices/generation_county.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -14,85 +14,25 @@ namespace {
 
 constexpr int trials = 24;
 
-struct Kind {
-    const char* argument; // the child's
-    QString (*printFile)(const QDate&);
-    QStringList tables; // the print tables, each as it is read in order
-};
+using Kind = fixtures::GenerationKind;
+using fixtures::invoiceRun;
+using fixtures::noticeRun;
 
-const Kind invoices{
-    "invoices",
-    dataFiles::monthInvoices,
-    {QStringLiteral("select * from MX order by ID"), QStringLiteral("select * from KPDW order by DanWeiBianHao")}};
-const Kind noticeRun{"notices",
-                     dataFiles::monthNotices,
-                     {QStringLiteral("select * from MX order by ID"),
-                      QStringLiteral("select * from tzdw order by DanWeiBianHao"),
-                      QStringLiteral("select * from WuRanWuMingXi order by rowid")}};
-
-const QStringList enterprises{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
-
-class GenerationCrash : public fixtures::NoticeMonth {
+class GenerationCrash : public fixtures::GenerationCounty {
 protected:
     void SetUp() override
     {
-        NoticeMonth::SetUp();
-        // 1001 and 1002 owe an invoice of April and paid one of March late: each run charges both and
-        // marks the late payment.
-        for (const QString& n : enterprises) {
-            enterprise(n, QStringLiteral("厂") + n);
-            assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
-            assign(n, QStringLiteral("W2"), QStringLiteral("乙"), 1, 1, QStringLiteral("废气"), "35.5", "12");
-            assign(n, QStringLiteral("W3"), QStringLiteral("丙"), 1, 2, QStringLiteral("废水"), "20", "0", "0", true);
-            // Data for the detail sheets.
-            for (const char* table : {"WRW%1W11", "WRW%1W21", "WRW%1W32"})
-                month->execute(QStringLiteral("update %1 set v1 = 2.5").arg(QString::fromLatin1(table).arg(n)));
-            if (n == QStringLiteral("1003"))
-                continue;
-            ledgerRow(n, QDate(2003, 4, 1), "1000");
-            ledgerRow(n, QDate(2003, 3, 1), "2000", QDate(2003, 4, 20));
-        }
-        // The child works on the files alone.
-        for (auto* c : {&dw, &month, &billing, &ledgers, &print, &layout, &notices})
-            c->reset();
+        GenerationCounty::SetUp();
+        letGo();
     }
 
     // Runs the child's generation by `user` over every enterprise.
     fixtures::ChildEnd generate(const Kind& kind, const char* user,
                                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        QStringList arguments{QString::fromLatin1(kind.argument),
-                              QStringLiteral("2003-05-01"),
-                              QStringLiteral("2003-05-31"),
-                              QString::fromUtf8(user),
-                              QStringLiteral("10"),
-                              QStringLiteral("0.0005")};
-        return fixtures::runToEnd(QStringLiteral(GENERATION_CHILD), arguments + enterprises, environment);
+        return fixtures::runToEnd(QStringLiteral(GENERATION_CHILD), generationArguments(kind, user), environment);
     }
 
-    // What the print file and the ledgers hold, one line a table: the print tables, the marks the file
-    // lists, each ledger.
-    QStringList content(const Kind& kind) const
-    {
-        const QString file = folder->data(kind.printFile(QDate(2003, 5, 1)));
-        QStringList out;
-        for (const QString& sql : kind.tables)
-            out << sql + QStringLiteral(": ") + fixtures::probeRows(file, sql).join(QStringLiteral(" ; "));
-        out << QStringLiteral("listed: ") +
-                fixtures::probeRows(file, QStringLiteral("select * from YiShouZNJ order by rowid"))
-                    .join(QStringLiteral(" ; "));
-        return out + ledgerContent();
-    }
-    QStringList ledgerContent() const
-    {
-        QStringList out;
-        for (const QString& n : enterprises)
-            out << QStringLiteral("ZNJ%1: ").arg(n) +
-                    fixtures::probeRows(folder->data(QString::fromLatin1(dataFiles::lateFeeLedgers)),
-                                        QStringLiteral("select * from ZNJ%1 order by rowid").arg(n))
-                        .join(QStringLiteral(" ; "));
-        return out;
-    }
     // The print file emptied, nothing listed, the ledgers as `ledgers` gives them.
     static QStringList nothing(const Kind& kind, const QStringList& ledgers)
     {
@@ -105,8 +45,8 @@ protected:
     // Rows of one table that stand without the rows that belong to them, as "what: enterprises; ...".
     QString orphans(const Kind& kind) const
     {
-        const QString file = folder->data(kind.printFile(QDate(2003, 5, 1)));
-        const QString headers = kind.argument == invoices.argument ? QStringLiteral("KPDW") : QStringLiteral("tzdw");
+        const QString file = printFile(kind);
+        const QString headers = kind.argument == invoiceRun.argument ? QStringLiteral("KPDW") : QStringLiteral("tzdw");
         const auto without = [&](const QString& table, const QString& other) {
             return fixtures::probeRows(file,
                                        QStringLiteral("select distinct DanWeiBianHao from %1 where DanWeiBianHao "
@@ -186,7 +126,7 @@ protected:
 
 TEST_F(GenerationCrash, AKilledRepeatInvoiceRunLeavesTheEarlierRunNothingOrTheNewRun)
 {
-    killRepeatedRuns(invoices);
+    killRepeatedRuns(invoiceRun);
 }
 
 TEST_F(GenerationCrash, AKilledRepeatNoticeRunLeavesTheEarlierRunNothingOrTheNewRun)

@@ -8,7 +8,7 @@
 //     up, each holding a file the other needs next.
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/sqlite_probe.h"
-#include "tests/notices/notice_fixture.h"
+#include "tests/notices/generation_county.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -20,55 +20,25 @@ constexpr int trials = 16;
 // Offsets of either copy's start, 0 to 50 ms.
 constexpr int maxOffsetMs = 50;
 
-struct Kind {
-    const char* argument; // the child's
-    QString (*printFile)(const QDate&);
-    QStringList tables; // the print tables, each as it is read in order
-};
+using Kind = fixtures::GenerationKind;
+using fixtures::invoiceRun;
+using fixtures::noticeRun;
 
-const Kind invoices{
-    "invoices",
-    dataFiles::monthInvoices,
-    {QStringLiteral("select * from MX order by ID"), QStringLiteral("select * from KPDW order by DanWeiBianHao")}};
-const Kind noticeRun{"notices",
-                     dataFiles::monthNotices,
-                     {QStringLiteral("select * from MX order by ID"),
-                      QStringLiteral("select * from tzdw order by DanWeiBianHao"),
-                      QStringLiteral("select * from WuRanWuMingXi order by rowid")}};
-
-const QStringList enterprises{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
-
-class TwoCopies : public fixtures::NoticeMonth {
+class TwoCopies : public fixtures::GenerationCounty {
 protected:
     void SetUp() override
     {
-        NoticeMonth::SetUp();
-        // 1001 and 1002 owe an invoice of April and paid one of March late: each run charges both.
+        GenerationCounty::SetUp();
         // 1003's March invoice is unpaid, for a payment beside a run.
-        for (const QString& n : enterprises) {
-            enterprise(n, QStringLiteral("厂") + n);
-            assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
-            assign(n, QStringLiteral("W2"), QStringLiteral("乙"), 1, 1, QStringLiteral("废气"), "35.5", "12");
-            if (n == QStringLiteral("1003"))
-                continue;
-            ledgerRow(n, QDate(2003, 4, 1), "1000");
-            ledgerRow(n, QDate(2003, 3, 1), "2000", QDate(2003, 4, 20));
-        }
         billing->execute(QStringLiteral("update KPKZK set M3 = 1, M3P = '77', M3M = 500, M3DATE = '2003-03-01', "
                                         "M3MD = 0 where DanWeiBianHao = '1003'"));
         ledgers->execute(QStringLiteral("insert into ZNJ1003 values ('2003-03-01', '77', 500, 500, 0, NULL, 0, 0)"));
-        // The children work on the files alone.
-        for (auto* c : {&dw, &month, &billing, &ledgers, &print, &layout, &notices})
-            c->reset();
+        letGo();
     }
 
     fixtures::ChildRun generation(const Kind& kind, const char* user, const QStringList& list = enterprises) const
     {
-        return {QStringLiteral(GENERATION_CHILD),
-                QStringList{QString::fromLatin1(kind.argument), QStringLiteral("2003-05-01"),
-                            QStringLiteral("2003-05-31"), QString::fromUtf8(user), QStringLiteral("10"),
-                            QStringLiteral("0.0005")} +
-                    list};
+        return {QStringLiteral(GENERATION_CHILD), generationArguments(kind, user, list)};
     }
     static QString alone(const fixtures::ChildRun& run)
     {
@@ -85,26 +55,13 @@ protected:
             .toStdString();
     }
 
-    QString printFile(const Kind& kind) const { return folder->data(kind.printFile(QDate(2003, 5, 1))); }
     // What the print file, the ledgers and the billing rows hold, one line a table.
-    QStringList content(const Kind& kind) const
+    QStringList everything(const Kind& kind) const
     {
-        QStringList out;
-        for (const QString& sql : kind.tables)
-            out << sql + QStringLiteral(": ") + fixtures::probeRows(printFile(kind), sql).join(QStringLiteral(" ; "));
-        out << QStringLiteral("listed: ") +
-                fixtures::probeRows(printFile(kind), QStringLiteral("select * from YiShouZNJ order by rowid"))
-                    .join(QStringLiteral(" ; "));
-        for (const QString& n : enterprises)
-            out << QStringLiteral("ZNJ%1: ").arg(n) +
-                    fixtures::probeRows(folder->data(QString::fromLatin1(dataFiles::lateFeeLedgers)),
-                                        QStringLiteral("select * from ZNJ%1 order by rowid").arg(n))
-                        .join(QStringLiteral(" ; "));
-        out << QStringLiteral("KPKZK: ") +
-                fixtures::probeRows(folder->data(dataFiles::billing(2003)),
-                                    QStringLiteral("select * from KPKZK order by DanWeiBianHao"))
-                    .join(QStringLiteral(" ; "));
-        return out;
+        return content(kind) << QStringLiteral("KPKZK: ") +
+                                    fixtures::probeRows(folder->data(dataFiles::billing(2003)),
+                                                        QStringLiteral("select * from KPKZK order by DanWeiBianHao"))
+                                        .join(QStringLiteral(" ; "));
     }
     // The enterprises with lines in the print file.
     QStringList inRun(const Kind& kind) const
@@ -118,11 +75,11 @@ protected:
         // One after the other, either way round.
         ASSERT_EQ(alone(generation(kind, "张三")), QStringLiteral("done 3"));
         ASSERT_EQ(alone(generation(kind, "王五")), QStringLiteral("done 3"));
-        const QStringList afterWang = content(kind);
+        const QStringList afterWang = everything(kind);
         atStart.restore();
         ASSERT_EQ(alone(generation(kind, "王五")), QStringLiteral("done 3"));
         ASSERT_EQ(alone(generation(kind, "张三")), QStringLiteral("done 3"));
-        const QStringList afterZhang = content(kind);
+        const QStringList afterZhang = everything(kind);
         ASSERT_NE(afterWang, afterZhang);
 
         QMap<QString, int> outcomes;
@@ -134,7 +91,7 @@ protected:
             const QString zhangSaid = QString::fromUtf8(zhang.output.trimmed());
             const QString wangSaid = QString::fromUtf8(wang.output.trimmed());
 
-            const QStringList now = content(kind);
+            const QStringList now = everything(kind);
             EXPECT_TRUE(now == afterWang || now == afterZhang) << "not one run after the other:\n"
                                                                << now.join(QLatin1Char('\n')).toStdString();
             // Each copy generated or said why not: the other copy's run of the month, by name.
@@ -196,7 +153,7 @@ protected:
 
 TEST_F(TwoCopies, TwoInvoiceGenerationsOfOneMonthLeaveOneRun)
 {
-    twoGenerations(invoices);
+    twoGenerations(invoiceRun);
 }
 
 TEST_F(TwoCopies, TwoNoticeGenerationsOfOneMonthLeaveOneRun)
@@ -206,7 +163,7 @@ TEST_F(TwoCopies, TwoNoticeGenerationsOfOneMonthLeaveOneRun)
 
 TEST_F(TwoCopies, AnEnterpriseRenumberedBesideAnInvoiceRunIsInTheRunOrNamed)
 {
-    renumberingBesideGeneration(invoices);
+    renumberingBesideGeneration(invoiceRun);
 }
 
 TEST_F(TwoCopies, AnEnterpriseRenumberedBesideANoticeRunIsInTheRunOrNamed)
@@ -223,11 +180,11 @@ TEST_F(TwoCopies, APaymentBesideANoticeRunWaitsForItInsteadOfBothGivingUp)
     // One after the other, either way round.
     ASSERT_EQ(alone(payment), QStringLiteral("done"));
     ASSERT_EQ(alone(generation(noticeRun, "张三")), QStringLiteral("done 3"));
-    const QStringList paidFirst = content(noticeRun);
+    const QStringList paidFirst = everything(noticeRun);
     atStart.restore();
     ASSERT_EQ(alone(generation(noticeRun, "张三")), QStringLiteral("done 3"));
     ASSERT_EQ(alone(payment), QStringLiteral("done"));
-    const QStringList paidAfter = content(noticeRun);
+    const QStringList paidAfter = everything(noticeRun);
     ASSERT_NE(paidFirst, paidAfter);
 
     QMap<QString, int> outcomes;
@@ -238,7 +195,7 @@ TEST_F(TwoCopies, APaymentBesideANoticeRunWaitsForItInsteadOfBothGivingUp)
         const auto [run, paid] = fixtures::runTogether(generation(noticeRun, "张三"), a, payment, b);
         EXPECT_EQ(run.output.trimmed(), QByteArray("done 3"));
         EXPECT_EQ(paid.output.trimmed(), QByteArray("done"));
-        const QStringList now = content(noticeRun);
+        const QStringList now = everything(noticeRun);
         EXPECT_TRUE(now == paidFirst || now == paidAfter) << "not one after the other:\n"
                                                           << now.join(QLatin1Char('\n')).toStdString();
         ++outcomes[now == paidFirst ? QStringLiteral("paid first") : QStringLiteral("paid after the run")];
