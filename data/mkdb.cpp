@@ -1,5 +1,11 @@
 // Builds one shipped database file: runs an SQL script into a new SQLite file (replacing an older
-// build output, never a file of a program folder: it writes only into the build tree).
+// build output, never a file of a program folder: it writes only into the build tree), then opens it as
+// the program does, so that the program's own layout steps bring it up to today's layout: a change to
+// a kind's layout is a step in qelv/domain/data_layouts.cpp alone, and the shipped files follow it.
+#include "platform/db/connection.h"
+#include "qelv/domain/data_layouts.h"
+
+#include <QString>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -30,8 +36,8 @@ int main(int argc, char** argv)
         return 1;
     }
     char* err = nullptr;
-    // The script states its file's layout version (PRAGMA user_version), the one the program knows as
-    // today's for the file's kind (qelv/domain/data_layouts.cpp); a script that states none is refused.
+    // The script states the layout version it was written for (PRAGMA user_version); a script that
+    // states none is refused.
     const std::string script = "PRAGMA journal_mode=DELETE; BEGIN;\n" + ss.str() + "\nCOMMIT;";
     int version = 0;
     if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err) != SQLITE_OK ||
@@ -53,6 +59,16 @@ int main(int argc, char** argv)
     sqlite3_close(db);
     if (std::rename(tmp.c_str(), out.c_str()) != 0) {
         std::fprintf(stderr, "qelv-mkdb: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    try {
+        dataLayouts::install();
+        db::Connection file;
+        file.openPath(QString::fromStdString(out));
+        file.scalar(QStringLiteral("PRAGMA user_version"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qelv-mkdb: %s: %s\n", out.c_str(), e.what());
+        std::remove(out.c_str());
         return 1;
     }
     return 0;

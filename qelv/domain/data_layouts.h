@@ -9,9 +9,10 @@
 // carried it); version 0 is a file that states none (made by another tool). So the step from 1 looks at
 // what the file holds and makes what it lacks; every later step knows exactly what it starts from.
 //
-// A change to a kind's layout is a new step at the end of its list here, and the same change in the
-// shipped SQL of its template (data/sql), whose version the build takes from the script: the tests hold
-// the shipped files to the layout these steps make.
+// A change to a kind's layout is a new step at the end of its list here, and nowhere else: the build
+// makes each shipped file from its SQL (data/sql, which states the version it was written for) and
+// brings it up through these same steps (data/mkdb.cpp), and the tests hold the files of every earlier
+// layout, brought up, to the shipped ones.
 #include "qelv/domain/data_files.h"
 
 namespace db {

@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+LateFeeTerms lateFeeTermsFromRow(const std::function<QVariant(const QString& field)>& field)
+{
+    LateFeeTerms t;
+    t.on = convert::toDouble(field(QStringLiteral("ZhiNaJinXiTong"))) != 0;
+    t.graceDays = convert::toInt16(convert::toDouble(field(QStringLiteral("QiShiTianShu"))));
+    t.dailyRate = static_cast<float>(convert::toDouble(field(QStringLiteral("BiLi"))));
+    return t;
+}
+
 namespace lateFee {
 
 LedgerDate::LedgerDate(const QDate& day)

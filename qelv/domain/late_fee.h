@@ -5,14 +5,31 @@
 // (lateFeeLedger::charge). Invoices and notices charge it the same way, so whichever of the two runs
 // first for a period carries the charge for the late payments.
 #include "platform/convert/currency.h"
-#include "qelv/domain/session.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
 #include <optional>
+
+// The late-fee settings (table znj): whether late fees run, the grace days and the rate a day. They
+// and their reader stand beside the rule, so that a new term is read, and counted, in this one module.
+struct LateFeeTerms {
+    bool on = false;
+    std::int16_t graceDays = 0;
+    float dailyRate = 0.0f;
+};
+
+// The late-fee terms as a row of znj gives them (ZhiNaJinXiTong, QiShiTianShu, BiLi, read by `field`),
+// in that order. The switch is a yes/no value read as the column's type reads it: any number but zero
+// is on, whether it comes as a Boolean, a number or a numeric text ("0.0" is off). A value that does
+// not convert (Null, letters, days beyond 16 bits) throws convert::Error: the terms are had whole or
+// not at all.
+LateFeeTerms lateFeeTermsFromRow(const std::function<QVariant(const QString& field)>& field);
 
 namespace lateFee {
 

@@ -16,12 +16,3 @@ Payee payeeFromRow(const Payee& current, const std::function<QVariant(const QStr
     take("WeiTuoID", p.collectionId);
     return p;
 }
-
-LateFeeTerms lateFeeTermsFromRow(const std::function<QVariant(const QString& field)>& field)
-{
-    LateFeeTerms t;
-    t.on = convert::toDouble(field(QStringLiteral("ZhiNaJinXiTong"))) != 0;
-    t.graceDays = convert::toInt16(convert::toDouble(field(QStringLiteral("QiShiTianShu"))));
-    t.dailyRate = static_cast<float>(convert::toDouble(field(QStringLiteral("BiLi"))));
-    return t;
-}

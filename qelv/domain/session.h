@@ -3,6 +3,8 @@
 // payee, under which late-fee terms and under which bureau's name. The login and the settings windows
 // make a new one; a window keeps the session it opened under until it closes, and the rules below take
 // the session, or the values they need of it, as arguments. Nothing in this library keeps a current one.
+#include "qelv/domain/late_fee.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -21,19 +23,8 @@ struct Payee {
 // `field`): a field that is Null or empty keeps what `current` holds.
 Payee payeeFromRow(const Payee& current, const std::function<QVariant(const QString& field)>& field);
 
-// The late-fee settings (table znj): whether late fees run, the grace days and the rate a day.
-struct LateFeeTerms {
-    bool on = false;
-    std::int16_t graceDays = 0;
-    float dailyRate = 0.0f;
-};
-
-// The late-fee terms as a row of znj gives them (ZhiNaJinXiTong, QiShiTianShu, BiLi, read by `field`),
-// in that order. The switch is a yes/no value read as the column's type reads it: any number but zero
-// is on, whether it comes as a Boolean, a number or a numeric text ("0.0" is off). A value that does
-// not convert (Null, letters, days beyond 16 bits) throws convert::Error: the terms are had whole or
-// not at all.
-LateFeeTerms lateFeeTermsFromRow(const std::function<QVariant(const QString& field)>& field);
+// The late-fee terms, LateFeeTerms and their reader lateFeeTermsFromRow, stand with the late-fee rule
+// (late_fee.h): a new term is read and counted there.
 
 struct Session {
     QString userName;

@@ -578,8 +578,9 @@ TEST_F(RegisterNumberTest, TwoCopiesEditingOneEnterpriseNeverEditAnotherRow)
         ASSERT_TRUE(other.call({QStringLiteral("open"), dw()}).startsWith(QStringLiteral("ok")));
         for (const QString& sql : c.otherCopy)
             ASSERT_TRUE(other.call({QStringLiteral("exec"), sql}).startsWith(QStringLiteral("ok")));
-        if (c.leave == ByButton)
+        if (c.leave == ByButton) {
             ASSERT_EQ(stored(QStringLiteral("select rowid from dw where DanWeiBianHao = '0021'")), QStringLiteral("3"));
+        }
         typeCell(w, c.row, 1, QStringLiteral("新名"));
         switch (c.leave) {
         case ByButton:
@@ -599,8 +600,9 @@ TEST_F(RegisterNumberTest, TwoCopiesEditingOneEnterpriseNeverEditAnotherRow)
         EXPECT_EQ(stored(QStringLiteral("select group_concat(DanWeiBianHao || ':' || DanWeiQuangCheng || ':' || "
                                         "coalesce(BeiZu, ''), ',') from (select * from dw order by DanWeiBianHao)")),
                   after);
-        if (!written)
+        if (!written) {
             EXPECT_NE(cell(w, c.row, 1), QStringLiteral("新名")) << "the grid shows the row as it was read";
+        }
         // Moving on says nothing more; Refresh shows the register as the two copies left it.
         w.cmdLast->click();
         w.cmdRefresh->click();

@@ -425,9 +425,10 @@ TEST_F(RecordsetTest, AnEditIsWrittenOnlyWhereTheRowStillHoldsWhatWasRead)
         if (*c.meanwhile)
             fixtures::exec(path, QString::fromUtf8(c.meanwhile));
         // The fixture does what it says: dave took bob's row id.
-        if (QByteArray(c.name).startsWith("deleted and"))
+        if (QByteArray(c.name).startsWith("deleted and")) {
             ASSERT_EQ(fixtures::probe(path, QStringLiteral("SELECT _rowid_ FROM \"User\" WHERE UserName = 'dave'")),
                       QVariant(3));
+        }
         const QStringList before = rows();
         rs->setValue(QStringLiteral("PassWord"), QStringLiteral("new"));
         if (c.written) {
