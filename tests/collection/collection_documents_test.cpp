@@ -41,6 +41,11 @@ QByteArray expectedRecord(const char* invoice, const char* account, const char* 
 
 class CollectionRun : public CollectionMonth {
 protected:
+    void SetUp() override
+    {
+        CollectionMonth::SetUp();
+        openWindowsUnderIt();
+    }
     void twoEnterprises()
     {
         enterprise(QStringLiteral("002"), QStringLiteral("乙厂"), QStringLiteral("622848002"), QStringLiteral("XY02"),
@@ -158,8 +163,6 @@ TEST_F(CollectionRun, AWindowOpenedOnMarchMakesMarchsDocumentsAfterALoginToApril
     EXPECT_EQ(pm22->request(1), expectedRecord("123", "622848001", "123450", "XY01"));
     EXPECT_EQ(pm22->request(2), expectedRecord("124", "622848002", "7", "XY02"));
     EXPECT_FALSE(QFile::exists(folder->data(dataFiles::monthCollections(QDate(2003, 4, 1)))));
-    // The fixture reads the files of the session's month: March's again.
-    Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 3, 1); });
     const auto docs = documents();
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[0].at("委托号码"), "123");
@@ -543,7 +546,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
         progress << QStringLiteral("%1/%2 %3").arg(position).arg(count).arg(running);
     };
     callbacks.afterProgram = [&afterProgram] { ++afterProgram; };
-    collection::DocumentGenerator generator(collection::RunState::of(Module1::session()), callbacks);
+    collection::DocumentGenerator generator(collection::RunState::of(session), callbacks);
     collection::RunResult result;
     EXPECT_NO_THROW(result = generator.run(list, true));
     EXPECT_TRUE(result.completed);
@@ -555,7 +558,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
     // An empty list does nothing at all.
     collection::RunResult empty;
     EXPECT_NO_THROW(empty =
-                        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run({}, false));
+                        collection::DocumentGenerator(collection::RunState::of(session), {}).run({}, false));
     EXPECT_FALSE(empty.completed);
     EXPECT_EQ(documents().size(), 2u);
 }

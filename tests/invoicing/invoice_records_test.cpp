@@ -2,7 +2,6 @@
 // and what another copy of the program did to the month's invoices between the run's reading and its
 // recording.
 #include "platform/db/recordset.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/invoicing/invoice_generator.h"
@@ -22,20 +21,20 @@ protected:
     void SetUp() override
     {
         InvoiceMonth::SetUp();
-        Module1::changeSession([](Session& s) { s.lateFee.on = true; });
+        session.lateFee.on = true;
         for (const QString& n : {QStringLiteral("001"), QStringLiteral("002")}) {
             enterprise(n, QStringLiteral("厂") + n);
             assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"),
                    n == QStringLiteral("001") ? "1" : "2");
         }
-        auto files = invoicing::RunFiles::open(Module1::session().workMonth);
-        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(Module1::session()));
+        auto files = invoicing::RunFiles::open(session.workMonth);
+        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(session));
         generator.run({{QStringLiteral("001")}, {QStringLiteral("002")}}, false);
     }
 
     invoicing::InvoicePrint plan(std::int64_t first, std::int64_t last)
     {
-        return invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()),
+        return invoicing::planInvoicePrint(invoicing::RunState::of(session),
                                            invoicing::checkPrintLayout(false), first, last);
     }
     void record(std::int64_t first, std::int64_t last)
