@@ -389,34 +389,32 @@ TEST_P(ListedInvoiceChanged, GetsNoDocumentAndIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ListedInvoiceChanged,
-    ::testing::Values(ChangedCase{"voided",
-                                  [] {
-                                      invoicePayment::Writer(programData(), 2003)
-                                          .voidInvoice(
-                                              {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
-                                  },
-                                  QStringLiteral("发票 123 已经作废")},
-                      ChangedCase{"paid",
-                                  [] {
-                                      invoicePayment::Writer(programData(), 2003)
-                                          .record({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
-                                                  {1, QDate(2003, 3, 6)});
-                                  },
-                                  QStringLiteral("发票 123 已经到账")},
-                      ChangedCase{"renumbered",
-                                  [] {
-                                      invoicePayment::Writer(programData(), 2003)
-                                          .renumber(QStringLiteral("001"), 3, QStringLiteral("123"),
-                                                    QStringLiteral("555"));
-                                  },
-                                  QStringLiteral("发票 123 的编号已改为 555")},
-                      ChangedCase{"printed again with another amount",
-                                  [] {
-                                      fixtures::exec(
-                                          files::dataFile(dataFiles::billing(2003)),
-                                          QStringLiteral("update KPKZK set M3M = 99 where DanWeiBianHao = '001'"));
-                                  },
-                                  QStringLiteral("发票 123 的金额或开票日期已经改变")}),
+    ::testing::Values(
+        ChangedCase{"voided",
+                    [] {
+                        invoicePayment::Writer(programData(), 2003)
+                            .voidInvoice({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
+                    },
+                    QStringLiteral("发票 123 已经作废")},
+        ChangedCase{"paid",
+                    [] {
+                        invoicePayment::Writer(programData(), 2003)
+                            .record({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
+                                    {1, QDate(2003, 3, 6)});
+                    },
+                    QStringLiteral("发票 123 已经到账")},
+        ChangedCase{"renumbered",
+                    [] {
+                        invoicePayment::Writer(programData(), 2003)
+                            .renumber(QStringLiteral("001"), 3, QStringLiteral("123"), QStringLiteral("555"));
+                    },
+                    QStringLiteral("发票 123 的编号已改为 555")},
+        ChangedCase{"printed again with another amount",
+                    [] {
+                        fixtures::exec(files::dataFile(dataFiles::billing(2003)),
+                                       QStringLiteral("update KPKZK set M3M = 99 where DanWeiBianHao = '001'"));
+                    },
+                    QStringLiteral("发票 123 的金额或开票日期已经改变")}),
     [](const ::testing::TestParamInfo<ChangedCase>& info) {
         std::string name = info.param.label;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -557,8 +555,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
 
     // An empty list does nothing at all.
     collection::RunResult empty;
-    EXPECT_NO_THROW(empty =
-                        collection::DocumentGenerator(collection::RunState::of(session), {}).run({}, false));
+    EXPECT_NO_THROW(empty = collection::DocumentGenerator(collection::RunState::of(session), {}).run({}, false));
     EXPECT_FALSE(empty.completed);
     EXPECT_EQ(documents().size(), 2u);
 }

@@ -366,18 +366,16 @@ TEST_P(ChangedMeanwhile, ANumberChangeOfTheListedInvoiceChangesNothingAndNamesIt
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedMeanwhile,
-    ::testing::Values(MeanwhileCase{"renumbered_in_a_second_window",
-                                    [](CollectionWindow& t) {
-                                        static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow();
-                                    },
-                                    QStringLiteral("555")},
-                      MeanwhileCase{"voided",
-                                    [](CollectionWindow& t) {
-                                        invoicePayment::Writer(programData(), 2003)
-                                            .voidInvoice({QStringLiteral("002"), 3, QStringLiteral("123"),
-                                                          t.session.invoiceDate});
-                                    },
-                                    QString()}),
+    ::testing::Values(
+        MeanwhileCase{"renumbered_in_a_second_window",
+                      [](CollectionWindow& t) { static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow(); },
+                      QStringLiteral("555")},
+        MeanwhileCase{"voided",
+                      [](CollectionWindow& t) {
+                          invoicePayment::Writer(programData(), 2003)
+                              .voidInvoice({QStringLiteral("002"), 3, QStringLiteral("123"), t.session.invoiceDate});
+                      },
+                      QString()}),
     [](const ::testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CollectionWindow, TheBrowserShowsTheDocumentsAndBeepsAtBothEnds)

@@ -144,8 +144,7 @@ TEST_P(DemoCounty, TheAgreementsAreCollectedThroughPM22)
     const QList<collection::ListedInvoice> list = demoMonth::numberAgreedInvoices(folder->path(), session);
     ASSERT_EQ(list.size(), 7);
     collection::RunResult result;
-    EXPECT_NO_THROW(
-        result = collection::DocumentGenerator(collection::RunState::of(session), {}).run(list, false));
+    EXPECT_NO_THROW(result = collection::DocumentGenerator(collection::RunState::of(session), {}).run(list, false));
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.documents, 7);
     EXPECT_TRUE(result.missed.isEmpty()) << collection::closingMessage(result).toStdString();

@@ -67,8 +67,7 @@ notices::RunResult generateNotices(const Session& session, const QList<invoicing
     notices::NoticeTexts texts;
     EXPECT_TRUE(notices::NoticeTexts::read(setUp, &texts));
     auto files = notices::RunFiles::open(month);
-    return notices::NoticeGenerator(*files, notices::RunState::of(session), texts, {}, errors)
-        .run(listed, false);
+    return notices::NoticeGenerator(*files, notices::RunState::of(session), texts, {}, errors).run(listed, false);
 }
 
 QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFolder, Session& session)

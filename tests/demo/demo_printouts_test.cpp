@@ -87,9 +87,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
     fixtures::CollectedErrors errors;
     ASSERT_EQ(demoMonth::generateNotices(session, due, errors.sink()).notices, 20);
     const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), session);
-    ASSERT_EQ(
-        collection::DocumentGenerator(collection::RunState::of(session), {}).run(agreed, false).documents,
-        7);
+    ASSERT_EQ(collection::DocumentGenerator(collection::RunState::of(session), {}).run(agreed, false).documents, 7);
     feeList::copyPrintFile(month);
     feeList::BuildPrintData(month);
     ASSERT_NO_THROW(statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered));

@@ -111,9 +111,10 @@ public:
         : folder_(false)
     {
         const QString file = folder_.data(QStringLiteral("qelvkz2003.mdb"));
-        fixtures::exec(file, QStringLiteral("CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT,"
-                                            " M5P TEXT(50) COLLATE NOCASE); INSERT INTO KPKZK VALUES %1;")
-                                 .arg(QString::fromUtf8(rows)));
+        fixtures::exec(file,
+                       QStringLiteral("CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT,"
+                                      " M5P TEXT(50) COLLATE NOCASE); INSERT INTO KPKZK VALUES %1;")
+                           .arg(QString::fromUtf8(rows)));
         conn_.openPath(file);
     }
     // The enterprises listed, in order, joined by blanks.

@@ -163,8 +163,8 @@ TEST_F(LetterCase, EachInvoiceIsNumberedOnItsOwnBillingRow)
     frmPJSCDY invoices;
     invoices.Toolbar1_ButtonClick(QStringLiteral("syfp"));
     ui::testing::clearShown();
-    const invoicing::InvoicePrint plan = invoicing::planInvoicePrint(invoicing::RunState::of(session),
-                                                                     invoicing::checkPrintLayout(false), 1, 3);
+    const invoicing::InvoicePrint plan =
+        invoicing::planInvoicePrint(invoicing::RunState::of(session), invoicing::checkPrintLayout(false), 1, 3);
     EXPECT_EQ(plan.enterprises(), numbers);
     invoicing::InvoiceRecords records(plan);
     records.write();

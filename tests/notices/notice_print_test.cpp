@@ -240,8 +240,7 @@ TEST_F(NoticePrint, AReportThatFailsSetsThePaperBackAndClosesTheProgress)
 {
     twoNotices();
     notices.reset();
-    fixtures::exec(folder->data(dataFiles::monthNotices(session.workMonth)),
-                   QStringLiteral("DROP TABLE MX"));
+    fixtures::exec(folder->data(dataFiles::monthNotices(session.workMonth)), QStringLiteral("DROP TABLE MX"));
     const std::vector<int> before = scheduler->jobIds("qcustom");
     frmCSTZ w;
     std::optional<CupsScheduler::Defaults> during;
