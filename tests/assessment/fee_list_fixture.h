@@ -4,7 +4,6 @@
 // enterprise and give an assignment its month's row.
 #include "platform/db/connection.h"
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/core/Module1.h"
 #include "tests/assessment/assignment_fixture.h"
 
 #include <QList>

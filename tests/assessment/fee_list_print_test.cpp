@@ -1,7 +1,6 @@
 // The fee list printed through the private CUPS scheduler with the paper control registered: the custom
 // sheet while it prints, the printer's own paper afterwards, a cancelled print dialog, a builder error.
 #include "qelv/assessment/fee_list.h"
-#include "qelv/core/Module1.h"
 
 #include "qelv/core/data_env.h"
 #include "tests/assessment/fee_list_fixture.h"

@@ -1,7 +1,6 @@
 // The month's fee list without a printer: the print file the builder fills from a fixture month, and
 // the page model of the report over it.
 #include "qelv/assessment/fee_list.h"
-#include "qelv/core/Module1.h"
 
 #include "platform/calendar/calendar.h"
 #include "platform/db/error.h"
@@ -180,7 +179,6 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::setStartupDefaults();
         folder->copyShipped(QStringLiteral("qelvDataPrint.mdb"), QStringLiteral("qelvdataPrint2003_5.mdb"));
     }
     void line(const QString& number, const QString& name, const QString& figures, const QString& charge,

@@ -41,6 +41,11 @@ QByteArray expectedRecord(const char* invoice, const char* account, const char* 
 
 class CollectionRun : public CollectionMonth {
 protected:
+    void SetUp() override
+    {
+        CollectionMonth::SetUp();
+        openWindowsUnderIt();
+    }
     void twoEnterprises()
     {
         enterprise(QStringLiteral("002"), QStringLiteral("乙厂"), QStringLiteral("622848002"), QStringLiteral("XY02"),
@@ -158,8 +163,6 @@ TEST_F(CollectionRun, AWindowOpenedOnMarchMakesMarchsDocumentsAfterALoginToApril
     EXPECT_EQ(pm22->request(1), expectedRecord("123", "622848001", "123450", "XY01"));
     EXPECT_EQ(pm22->request(2), expectedRecord("124", "622848002", "7", "XY02"));
     EXPECT_FALSE(QFile::exists(folder->data(dataFiles::monthCollections(QDate(2003, 4, 1)))));
-    // The fixture reads the files of the session's month: March's again.
-    Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 3, 1); });
     const auto docs = documents();
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[0].at("委托号码"), "123");
@@ -386,34 +389,32 @@ TEST_P(ListedInvoiceChanged, GetsNoDocumentAndIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ListedInvoiceChanged,
-    ::testing::Values(ChangedCase{"voided",
-                                  [] {
-                                      invoicePayment::Writer(programData(), 2003)
-                                          .voidInvoice(
-                                              {QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
-                                  },
-                                  QStringLiteral("发票 123 已经作废")},
-                      ChangedCase{"paid",
-                                  [] {
-                                      invoicePayment::Writer(programData(), 2003)
-                                          .record({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
-                                                  {1, QDate(2003, 3, 6)});
-                                  },
-                                  QStringLiteral("发票 123 已经到账")},
-                      ChangedCase{"renumbered",
-                                  [] {
-                                      invoicePayment::Writer(programData(), 2003)
-                                          .renumber(QStringLiteral("001"), 3, QStringLiteral("123"),
-                                                    QStringLiteral("555"));
-                                  },
-                                  QStringLiteral("发票 123 的编号已改为 555")},
-                      ChangedCase{"printed again with another amount",
-                                  [] {
-                                      fixtures::exec(
-                                          files::dataFile(dataFiles::billing(2003)),
-                                          QStringLiteral("update KPKZK set M3M = 99 where DanWeiBianHao = '001'"));
-                                  },
-                                  QStringLiteral("发票 123 的金额或开票日期已经改变")}),
+    ::testing::Values(
+        ChangedCase{"voided",
+                    [] {
+                        invoicePayment::Writer(programData(), 2003)
+                            .voidInvoice({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)});
+                    },
+                    QStringLiteral("发票 123 已经作废")},
+        ChangedCase{"paid",
+                    [] {
+                        invoicePayment::Writer(programData(), 2003)
+                            .record({QStringLiteral("001"), 3, QStringLiteral("123"), QDate(2003, 3, 5)},
+                                    {1, QDate(2003, 3, 6)});
+                    },
+                    QStringLiteral("发票 123 已经到账")},
+        ChangedCase{"renumbered",
+                    [] {
+                        invoicePayment::Writer(programData(), 2003)
+                            .renumber(QStringLiteral("001"), 3, QStringLiteral("123"), QStringLiteral("555"));
+                    },
+                    QStringLiteral("发票 123 的编号已改为 555")},
+        ChangedCase{"printed again with another amount",
+                    [] {
+                        fixtures::exec(files::dataFile(dataFiles::billing(2003)),
+                                       QStringLiteral("update KPKZK set M3M = 99 where DanWeiBianHao = '001'"));
+                    },
+                    QStringLiteral("发票 123 的金额或开票日期已经改变")}),
     [](const ::testing::TestParamInfo<ChangedCase>& info) {
         std::string name = info.param.label;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -543,7 +544,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
         progress << QStringLiteral("%1/%2 %3").arg(position).arg(count).arg(running);
     };
     callbacks.afterProgram = [&afterProgram] { ++afterProgram; };
-    collection::DocumentGenerator generator(collection::RunState::of(Module1::session()), callbacks);
+    collection::DocumentGenerator generator(collection::RunState::of(session), callbacks);
     collection::RunResult result;
     EXPECT_NO_THROW(result = generator.run(list, true));
     EXPECT_TRUE(result.completed);
@@ -554,8 +555,7 @@ TEST_F(CollectionRun, TheProgressGoesThroughTheHandledRows)
 
     // An empty list does nothing at all.
     collection::RunResult empty;
-    EXPECT_NO_THROW(empty =
-                        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run({}, false));
+    EXPECT_NO_THROW(empty = collection::DocumentGenerator(collection::RunState::of(session), {}).run({}, false));
     EXPECT_FALSE(empty.completed);
     EXPECT_EQ(documents().size(), 2u);
 }

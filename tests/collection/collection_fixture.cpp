@@ -45,20 +45,23 @@ void makeCollectionPrintFile(const QString& path, const QStringList& columns)
 void CollectionMonth::SetUp()
 {
     fixtures::ProgramFolderTest::SetUp();
-    Module1::changeSession([&](Session& s) {
-        s.workMonth = QDate(2003, 3, 1);
-        s.invoiceDate = QDate(2003, 3, 5);
-        s.userName = QStringLiteral("张三");
-        s.payee.name = QStringLiteral("县环保局");
-        s.payee.account = QStringLiteral("03-123456789");
-        s.payee.bank = QStringLiteral("农行");
-        s.payee.collectionId = QStringLiteral("4321");
-        s.lateFee.on = false;
-    });
+    session.workMonth = QDate(2003, 3, 1);
+    session.invoiceDate = QDate(2003, 3, 5);
+    session.userName = QStringLiteral("张三");
+    session.payee.name = QStringLiteral("县环保局");
+    session.payee.account = QStringLiteral("03-123456789");
+    session.payee.bank = QStringLiteral("农行");
+    session.payee.collectionId = QStringLiteral("4321");
+    session.lateFee.on = false;
     billingControl::ensureYearFile(programData(), 2003);
     ASSERT_TRUE(QFile::exists(folder->data(QString::fromLatin1(dataFiles::collectionTemplate))));
     pm22 = std::make_unique<Pm22StandIn>(folder->path());
     pm22->install();
+}
+
+void CollectionMonth::openWindowsUnderIt()
+{
+    Module1::setSession(session);
 }
 
 void CollectionMonth::TearDown()
@@ -87,7 +90,7 @@ void CollectionMonth::enterprise(const QString& number, const QString& name, con
 void CollectionMonth::invoice(const QString& enterprise, const QVariant& number, const char* amount,
                               const QString& capitals, bool ledgerRow)
 {
-    const QDate date = Module1::session().invoiceDate;
+    const QDate date = session.invoiceDate;
     {
         db::Connection billing(db::DataFile{dataFiles::billing(2003)});
         billing.execute(QStringLiteral("update KPKZK set M3 = 1, M3P = ?, M3M = ?, M3CM = ?, M3DATE = ?, M3MD = 0 "
@@ -170,14 +173,14 @@ void CollectionMonth::document(const QString& enterprise, const QString& name, c
     // enterprise has one of that number.
     db::Connection billing;
     billing.openPath(billingFile());
-    const auto made = collectionInvoices::billed(billing, enterprise, Module1::session().workMonth.month());
+    const auto made = collectionInvoices::billed(billing, enterprise, session.workMonth.month());
     if (made && made->number == number)
         collectionInvoices::write(print, *made);
 }
 
 QString CollectionMonth::printFile() const
 {
-    return folder->data(dataFiles::monthCollections(Module1::session().workMonth));
+    return folder->data(dataFiles::monthCollections(session.workMonth));
 }
 
 QString CollectionMonth::billingFile() const

@@ -2,6 +2,7 @@
 // A program folder with a month to collect (March 2003, invoice date 2003-03-05): the payee's details,
 // enterprises with their accounts and agreements, their invoices of the month recorded as invoice
 // printing leaves them, the collection print file's template, and the PM22 stand-in as pm22.exe.
+#include "qelv/domain/session.h"
 #include "tests/collection/pm22_standin.h"
 #include "tests/fixtures/program_folder.h"
 
@@ -35,8 +36,14 @@ class CollectionMonth : public fixtures::ProgramFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Windows opened from now on work under `session` as it stands.
+    void openWindowsUnderIt();
 
 public:
+    // The month's session: what its runs take and whose files the fixture reads and writes. A test may
+    // change it before it runs one; a test that opens a window makes it the current session first.
+    Session session;
+
     // A register row with its bank, account and agreement (Null for a null QVariant), its billing row of
     // the year and an empty ledger.
     void enterprise(const QString& number, const QString& name, const QVariant& account = QStringLiteral("622848001"),

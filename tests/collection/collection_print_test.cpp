@@ -9,7 +9,6 @@
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/invoice_number.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
@@ -129,7 +128,8 @@ protected:
 
 TEST_F(CollectionPrint, ContinuousDocumentsPrintOnTheLayoutsPaperAndMarkTheirInvoicesAfterTheJob)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
+    openWindowsUnderIt();
     frmWt w;
     w.show();
     const std::vector<int> before = scheduler->jobIds("qcustom");
@@ -169,7 +169,8 @@ TEST_F(CollectionPrint, ContinuousDocumentsPrintOnTheLayoutsPaperAndMarkTheirInv
 
 TEST_F(CollectionPrint, SingleSheetsPrintWithTheFlagSetOnlyWhileTheyPrint)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = false; });
+    session.lateFee.on = false;
+    openWindowsUnderIt();
     frmWt w;
     w.show();
     const std::vector<int> before = scheduler->jobIds("qcustom");
@@ -190,10 +191,11 @@ TEST_F(CollectionPrint, SingleSheetsPrintWithTheFlagSetOnlyWhileTheyPrint)
 
 TEST_F(CollectionPrint, ARefusedJobSetsThePaperBackAndMarksNothing)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
     QProcess reject;
     reject.start(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("qcustom")});
     ASSERT_TRUE(reject.waitForFinished(30000) && reject.exitCode() == 0);
+    openWindowsUnderIt();
     frmWt w;
     w.show();
     QTimer poll;
@@ -232,11 +234,12 @@ class CollectionPrintChanged : public CollectionPrint, public ::testing::WithPar
 
 TEST_P(CollectionPrintChanged, ADocumentWhoseInvoiceChangedIsNeitherPrintedNorMarked)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
     // Last year's invoice of 002 under the same number as this year's, in the ledger that keeps all years.
     fixtures::exec(ledgerFile(),
                    QStringLiteral("insert into ZNJ002 (KaiPiaoRiQi, FaPiaoBianHao, DaoZhangQingKuang, "
                                   "PiaoJuLeiXing, ZNJYiShou) values ('2002-03-05', '1002', 0, 0, 0)"));
+    openWindowsUnderIt();
     frmWt w;
     w.show();
     w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
@@ -303,10 +306,11 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 
 TEST_P(CollectionPrintRefused, NothingIsPrintedMarkedOrChangedOnThePrinter)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
     GetParam().arrange(this);
     const std::vector<int> before = scheduler->jobIds("qcustom");
     const int writes = scheduler->operationCount("CUPS-Add-Modify-Printer");
+    openWindowsUnderIt();
     frmWt w;
     w.Toolbar1_ButtonClick(QStringLiteral("flxtd"));
     ASSERT_EQ(ui::testing::shownTexts().size(), 1);

@@ -30,6 +30,11 @@ namespace {
 
 class CollectionWindow : public CollectionMonth {
 protected:
+    void SetUp() override
+    {
+        CollectionMonth::SetUp();
+        openWindowsUnderIt();
+    }
     static QStringList column(const frmWt& w, int c)
     {
         QStringList out;
@@ -119,7 +124,8 @@ TEST_F(CollectionWindow, ListsTheEnterprisesWithAnAgreementAnAccountAndAnInvoice
 
 TEST_F(CollectionWindow, WithoutTheYearsBillingFileThereIsNoData)
 {
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 3, 1); });
+    session.workMonth = QDate(2004, 3, 1);
+    openWindowsUnderIt();
     frmWt w;
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("没有数据!")});
     EXPECT_EQ(ui::testing::shown()[0].icon, ui::Icon::Information);
@@ -360,18 +366,16 @@ TEST_P(ChangedMeanwhile, ANumberChangeOfTheListedInvoiceChangesNothingAndNamesIt
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedMeanwhile,
-    ::testing::Values(MeanwhileCase{"renumbered_in_a_second_window",
-                                    [](CollectionWindow& t) {
-                                        static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow();
-                                    },
-                                    QStringLiteral("555")},
-                      MeanwhileCase{"voided",
-                                    [](CollectionWindow&) {
-                                        invoicePayment::Writer(programData(), 2003)
-                                            .voidInvoice({QStringLiteral("002"), 3, QStringLiteral("123"),
-                                                          Module1::session().invoiceDate});
-                                    },
-                                    QString()}),
+    ::testing::Values(
+        MeanwhileCase{"renumbered_in_a_second_window",
+                      [](CollectionWindow& t) { static_cast<ChangedMeanwhile&>(t).renumberInASecondWindow(); },
+                      QStringLiteral("555")},
+        MeanwhileCase{"voided",
+                      [](CollectionWindow& t) {
+                          invoicePayment::Writer(programData(), 2003)
+                              .voidInvoice({QStringLiteral("002"), 3, QStringLiteral("123"), t.session.invoiceDate});
+                      },
+                      QString()}),
     [](const ::testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CollectionWindow, TheBrowserShowsTheDocumentsAndBeepsAtBothEnds)

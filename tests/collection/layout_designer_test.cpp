@@ -9,7 +9,6 @@
 #include "platform/ui/twips.h"
 #include "qelv/collection/collection_print_file.h"
 #include "qelv/collection/frmWTPintSet.h"
-#include "qelv/core/Module1.h"
 #include "qelv/domain/collection_document.h"
 #include "qelv/domain/data_files.h"
 #include "tests/fixtures/layout_designer.h"
@@ -270,7 +269,7 @@ TEST_F(CollectionDesigner, TheBuildTakesTheRowsAsTheGridShowsThemAndAsksBeforeDr
     edit(w, 23, "ZiDuanBiaoQian", QStringLiteral("标签"));
     w.Command2_Click();
     EXPECT_TRUE(ui::testing::shown().empty()) << shownText().toStdString();
-    const QString month = folder->data(dataFiles::monthCollections(Module1::session().workMonth));
+    const QString month = folder->data(dataFiles::monthCollections(w.session().workMonth));
     EXPECT_EQ(fixtures::probe(month, QStringLiteral("SELECT count(*) FROM pragma_table_info('WTDW')")).toInt(), 24);
     EXPECT_EQ(
         fixtures::probe(month, QStringLiteral("SELECT count(*) FROM pragma_table_info('WTDW') WHERE name = '委托密码'"))

@@ -5,7 +5,6 @@
 //     derives it from the request), and the print file holds one run's documents whole.
 //   - 修改发票 beside a payment of the same invoice: the payment or the new number, never both without
 //     a word.
-#include "qelv/core/Module1.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -142,7 +141,7 @@ TEST_F(TwoCopies, TwoCollectionRunsGiveEveryDocumentThePasswordOfItsOwnRequest)
 TEST_F(TwoCopies, ChangingTheNumberOfAnInvoiceBeingPaidLeavesThePaymentOrTheNewNumber)
 {
     const fixtures::FolderCopy atStart(folder->data());
-    const QString date = Module1::session().invoiceDate.toString(Qt::ISODate);
+    const QString date = session.invoiceDate.toString(Qt::ISODate);
     QMap<QString, int> outcomes;
     for (int trial = 0; trial < trials; ++trial) {
         atStart.restore();

@@ -7,7 +7,6 @@
 #include "platform/db/connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_data.h"
-#include "qelv/core/Module1.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
 
@@ -56,12 +55,7 @@ static_assert(!ReadOnItsOwn<DataEnv::ChildCommand>);
 
 class DataEnvTest : public fixtures::ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Module1::setStartupDefaults();
-        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
-    }
+    QDate workMonth{2003, 5, 1}; // the month the data environment is loaded for
     void TearDown() override
     {
         DataEnv::unload();
@@ -103,20 +97,20 @@ TEST_F(DataEnvTest, EachConnectionTakesTheMonthsFileOrItsTemplate)
         {"Conn4", &DataEnv::Conn4, "qelvkz2003.mdb", "QELVKZTMP.MDB"},
     };
     {
-        DataEnv none(Module1::session().workMonth);
+        DataEnv none(workMonth);
         for (const Case& c : cases)
             EXPECT_EQ((none.*c.connection).file(), QString::fromLatin1(c.fallback)) << c.name;
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make(c.monthFile);
-        DataEnv env(Module1::session().workMonth);
+        DataEnv env(workMonth);
         EXPECT_EQ((env.*c.connection).file(), QString::fromLatin1(c.monthFile));
         QFile::remove(folder->data(c.monthFile));
     }
     // Names on disk are matched without regard to case.
     make(QStringLiteral("QELVDATAPRINT2003_5.MDB"));
-    EXPECT_EQ(DataEnv(Module1::session().workMonth).conn3.file(), QStringLiteral("qelvdataPrint2003_5.mdb"));
+    EXPECT_EQ(DataEnv(workMonth).conn3.file(), QStringLiteral("qelvdataPrint2003_5.mdb"));
 }
 
 TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
@@ -128,7 +122,7 @@ TEST_F(DataEnvTest, NothingIsOpenedUntilACommandIsRead)
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('9', '乙');"
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('10', '丙');"
                                   "insert into ShuJu (DanWeiBianHao, WuRanWuMingCheng) values ('9', '甲');"));
-    DataEnv env(Module1::session().workMonth);
+    DataEnv env(workMonth);
     for (const DataEnv::Connection* c : {&env.Conn, &env.Conn2, &env.conn3, &env.Conn4})
         EXPECT_FALSE(c->isOpen()) << c->file().toStdString();
     auto rows = env.Command4.rows();
@@ -154,7 +148,7 @@ TEST_F(DataEnvTest, TheSixCommands)
     fixtures::exec(folder->data("qelvwtPrint2003_5.mdb"),
                    QStringLiteral("create table WTDW (DanWeiBianHao text); insert into WTDW values ('8');"));
 
-    DataEnv env(Module1::session().workMonth);
+    DataEnv env(workMonth);
     auto invoices = env.Command1.rows();
     EXPECT_EQ(related(*invoices, "DanWeiBianHao", "DanWeiBianHao"), QStringLiteral("0012: 0012, 0012"));
     std::unique_ptr<report::RowSource> statistics = env.Command6.rows();
@@ -166,8 +160,8 @@ TEST_F(DataEnvTest, TheSixCommands)
 
     // A template that lacks the table: the report's own error.
     fixtures::exec(folder->data("QELVKZTMP.MDB"), QStringLiteral("drop table tjk;"));
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 1, 1); });
-    EXPECT_THROW(DataEnv(Module1::session().workMonth).Command6.rows(), db::Error);
+    workMonth = QDate(2004, 1, 1);
+    EXPECT_THROW(DataEnv(workMonth).Command6.rows(), db::Error);
 }
 
 TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
@@ -175,15 +169,14 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
     make(QStringLiteral("qelvdataPrint2003_5.mdb"));
     make(QStringLiteral("qelvdataPrint2003_6.mdb"));
     EXPECT_FALSE(DataEnv::isLoaded());
-    EXPECT_EQ(DataEnv::load(Module1::session().workMonth).conn3.file(), QStringLiteral("qelvdataPrint2003_5.mdb"));
-    EXPECT_EQ(&DataEnv::load(Module1::session().workMonth), &DataEnv::load(Module1::session().workMonth))
-        << "one shared instance while loaded";
+    EXPECT_EQ(DataEnv::load(workMonth).conn3.file(), QStringLiteral("qelvdataPrint2003_5.mdb"));
+    EXPECT_EQ(&DataEnv::load(workMonth), &DataEnv::load(workMonth)) << "one shared instance while loaded";
     DataEnv::unload();
     EXPECT_FALSE(DataEnv::isLoaded());
 
-    Module1::changeSession([](Session& s) { s.workMonth = QDate(2003, 6, 1); }); // a new login
+    workMonth = QDate(2003, 6, 1); // a new login
     {
-        DataEnv::Loaded env(Module1::session().workMonth);
+        DataEnv::Loaded env(workMonth);
         EXPECT_EQ(env->conn3.file(), QStringLiteral("qelvdataPrint2003_6.mdb"));
         EXPECT_EQ(env->Conn4.file(), QStringLiteral("QELVKZTMP.MDB"));
     }
@@ -191,13 +184,13 @@ TEST_F(DataEnvTest, ANewMonthAfterLoggingInAgain)
 
     // Left by an error, the scope still unloads it: the next report reads the month valid then.
     try {
-        DataEnv::Loaded env(Module1::session().workMonth);
+        DataEnv::Loaded env(workMonth);
         throw std::runtime_error("report error");
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(DataEnv::isLoaded());
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 7, 1); });
-    EXPECT_EQ(DataEnv::Loaded(Module1::session().workMonth)->conn3.file(), QStringLiteral("qelvDataPrint.mdb"));
+    workMonth = QDate(2003, 7, 1);
+    EXPECT_EQ(DataEnv::Loaded(workMonth)->conn3.file(), QStringLiteral("qelvDataPrint.mdb"));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/invoice_search_grid.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
@@ -22,7 +21,6 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
         invoice(2003, QStringLiteral("0001"), QStringLiteral("甲厂"), 3, QStringLiteral("301"), QDate(2003, 3, 20));
         invoice(2004, QStringLiteral("0001"), QStringLiteral("甲厂"), 2, QStringLiteral("4201"), QDate(2004, 2, 20));
         ui::testing::clearShown();
@@ -52,7 +50,7 @@ TEST_F(FoundInvoices, ARowStandsForTheInvoiceOfTheFindThatShowedItEvenAfterOneTh
     QWidget window;
     QLineEdit year, number, name, month;
     auto* model = new ui::RecordsetModel(&window);
-    invoiceSearch::FoundGrid grid(&window, Module1::session().workMonth.year(), {&year, &number, &name, &month}, model);
+    invoiceSearch::FoundGrid grid(&window, 2003, {&year, &number, &name, &month}, model);
     EXPECT_EQ(grid.rows(), nullptr);
 
     struct Step {

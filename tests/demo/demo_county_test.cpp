@@ -8,7 +8,6 @@
 #include "qelv/assessment/discharge_tables.h"
 #include "qelv/assessment/frmKaiPiao.h"
 #include "qelv/collection/collection_documents.h"
-#include "qelv/core/Module1.h"
 #include "qelv/demo/demo_county.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
@@ -36,7 +35,7 @@ protected:
         ProgramFolderTest::SetUp();
         month = GetParam();
         made = demo::makeCounty(month);
-        demoMonth::openSession(month);
+        session = demoMonth::openSession(month);
     }
 
     QStringList lines(const QString& file, const QString& enterprise) const
@@ -51,6 +50,7 @@ protected:
     }
 
     QDate month;
+    Session session;
     demo::Made made;
 };
 
@@ -58,9 +58,9 @@ TEST_P(DemoCounty, EveryAssignmentHasAFeeAndTheLateFeesAreOn)
 {
     EXPECT_EQ(made.enterprises, 20);
     EXPECT_EQ(made.tables, made.assignments);
-    EXPECT_TRUE(Module1::session().lateFee.on);
-    EXPECT_GT(Module1::session().lateFee.graceDays, 0);
-    EXPECT_GT(Module1::session().lateFee.dailyRate, 0);
+    EXPECT_TRUE(session.lateFee.on);
+    EXPECT_GT(session.lateFee.graceDays, 0);
+    EXPECT_GT(session.lateFee.dailyRate, 0);
 
     db::Connection dw(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
     db::Connection data(db::DataFile{dataFiles::monthData(month)});
@@ -113,7 +113,7 @@ TEST_P(DemoCounty, TheMonthInvoicesAndNotifiesEveryEnterprise)
 {
     const QList<invoicing::ListedEnterprise> due = demoMonth::dueEnterprises(month);
     ASSERT_EQ(due.size(), 20);
-    const invoicing::RunResult invoices = demoMonth::generateInvoices(month, due);
+    const invoicing::RunResult invoices = demoMonth::generateInvoices(session, due);
     EXPECT_EQ(invoices.invoices, 20);
     EXPECT_TRUE(invoices.tooLong.isEmpty()) << invoices.tooLong.join(' ').toStdString();
 
@@ -128,7 +128,7 @@ TEST_P(DemoCounty, TheMonthInvoicesAndNotifiesEveryEnterprise)
 
     const QString noticeFile = dataFiles::monthNotices(month);
     fixtures::CollectedErrors detailErrors;
-    const notices::RunResult notices = demoMonth::generateNotices(month, due, detailErrors.sink());
+    const notices::RunResult notices = demoMonth::generateNotices(session, due, detailErrors.sink());
     EXPECT_EQ(notices.notices, 20);
     EXPECT_TRUE(detailErrors.empty()) << detailErrors.list().join('\n').toStdString();
     EXPECT_EQ(
@@ -141,11 +141,10 @@ TEST_P(DemoCounty, TheMonthInvoicesAndNotifiesEveryEnterprise)
 // stand-in.
 TEST_P(DemoCounty, TheAgreementsAreCollectedThroughPM22)
 {
-    const QList<collection::ListedInvoice> list = demoMonth::numberAgreedInvoices(folder->path(), month);
+    const QList<collection::ListedInvoice> list = demoMonth::numberAgreedInvoices(folder->path(), session);
     ASSERT_EQ(list.size(), 7);
     collection::RunResult result;
-    EXPECT_NO_THROW(
-        result = collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run(list, false));
+    EXPECT_NO_THROW(result = collection::DocumentGenerator(collection::RunState::of(session), {}).run(list, false));
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.documents, 7);
     EXPECT_TRUE(result.missed.isEmpty()) << collection::closingMessage(result).toStdString();

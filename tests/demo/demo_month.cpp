@@ -8,16 +8,18 @@
 #include "qelv/demo/demo_county.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/session_settings.h"
 #include "qelv/frame/frmMain.h"
 #include "qelv/invoicing/due_enterprises.h"
 #include "qelv/invoicing/invoice_print_db.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace demoMonth {
 
-void openSession(const QDate& month)
+Session openSession(const QDate& month)
 {
     Module1::setStartupDefaults();
     Module1::changeSession([&](Session& s) {
@@ -26,6 +28,7 @@ void openSession(const QDate& month)
         s.userName = QStringLiteral("admin");
     });
     frmMain().Form_Load();
+    return Module1::session();
 }
 
 QList<invoicing::ListedEnterprise> dueEnterprises(const QDate& month)
@@ -38,8 +41,9 @@ QList<invoicing::ListedEnterprise> dueEnterprises(const QDate& month)
     return due;
 }
 
-invoicing::RunResult generateInvoices(const QDate& month, const QList<invoicing::ListedEnterprise>& due)
+invoicing::RunResult generateInvoices(const Session& session, const QList<invoicing::ListedEnterprise>& due)
 {
+    const QDate month = session.workMonth;
     try {
         invoicing::EnsureMonthFile(month);
     } catch (const std::exception& e) {
@@ -47,12 +51,13 @@ invoicing::RunResult generateInvoices(const QDate& month, const QList<invoicing:
         return {};
     }
     auto files = invoicing::RunFiles::open(month);
-    return invoicing::InvoiceGenerator(*files, invoicing::RunState::of(Module1::session())).run(due, false);
+    return invoicing::InvoiceGenerator(*files, invoicing::RunState::of(session)).run(due, false);
 }
 
-notices::RunResult generateNotices(const QDate& month, const QList<invoicing::ListedEnterprise>& due,
+notices::RunResult generateNotices(const Session& session, const QList<invoicing::ListedEnterprise>& due,
                                    const ErrorSink& errors)
 {
+    const QDate month = session.workMonth;
     files::copy(files::dataFile(QString::fromLatin1(dataFiles::noticeTemplate)),
                 files::dataFile(dataFiles::monthNotices(month)));
     QList<notices::ListedEnterprise> listed;
@@ -62,12 +67,12 @@ notices::RunResult generateNotices(const QDate& month, const QList<invoicing::Li
     notices::NoticeTexts texts;
     EXPECT_TRUE(notices::NoticeTexts::read(setUp, &texts));
     auto files = notices::RunFiles::open(month);
-    return notices::NoticeGenerator(*files, notices::RunState::of(Module1::session()), texts, {}, errors)
-        .run(listed, false);
+    return notices::NoticeGenerator(*files, notices::RunState::of(session), texts, {}, errors).run(listed, false);
 }
 
-QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFolder, const QDate& month)
+QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFolder, Session& session)
 {
+    const QDate month = session.workMonth;
     QFile pm22(programFolder + QStringLiteral("/pm22.exe"));
     EXPECT_TRUE(pm22.open(QIODevice::WriteOnly));
     pm22.write(demo::pm22StandIn().toUtf8());
@@ -77,13 +82,10 @@ QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFold
                 files::dataFile(dataFiles::monthCollections(month)));
     {
         db::Connection setUp(db::DataFile{QString::fromLatin1(dataFiles::setUp)});
-        auto hbj = setUp.openRecordset(QStringLiteral("select * from hbj"), {}, db::LockType::ReadOnly);
-        Module1::changeSession([&](Session& s) {
-            s.payee.name = hbj->value(QStringLiteral("DanWeiMingCheng")).toString();
-            s.payee.bank = hbj->value(QStringLiteral("KaiHuYingHang")).toString();
-            s.payee.account = hbj->value(QStringLiteral("ZhangHao")).toString();
-            s.payee.collectionId = hbj->value(QStringLiteral("WeiTuoID")).toString();
-        });
+        const std::optional<Payee> payee = sessionSettings::payee(setUp, session.payee);
+        EXPECT_TRUE(payee) << "the county has no payee row";
+        if (payee)
+            session.payee = *payee;
     }
     // The numbers and amounts the print run records, for the enterprises with an agreement.
     QList<collection::ListedInvoice> list;
@@ -98,7 +100,7 @@ QList<collection::ListedInvoice> numberAgreedInvoices(const QString& programFold
         billing.execute(QStringLiteral("update KPKZK set %1 = ?, %2 = 1234.5, %3 = '壹仟贰佰叁拾肆元伍角整', "
                                        "%4 = ? where DanWeiBianHao = ?")
                             .arg(m.invoiceNumber(), m.invoiceAmount(), m.amountInCapitals(), m.invoiceDate()),
-                        {QString::number(number), Module1::session().invoiceDate, enterprise});
+                        {QString::number(number), session.invoiceDate, enterprise});
         list << collection::ListedInvoice{enterprise, agreed->value(1).toString(), QString::number(number),
                                           QStringLiteral("1234.5"), false};
     }

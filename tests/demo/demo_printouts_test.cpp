@@ -9,7 +9,6 @@
 #include "qelv/assessment/fee_list.h"
 #include "qelv/collection/collection_layout.h"
 #include "qelv/collection/collection_report.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
 #include "qelv/demo/demo_county.h"
 #include "qelv/domain/data_files.h"
@@ -40,7 +39,7 @@ protected:
         demo::makeCounty(month);
         if (GetParam())
             lengthenTexts();
-        demoMonth::openSession(month);
+        session = demoMonth::openSession(month);
     }
 
     // The notice texts of several lines each, the fertiliser plant's name and bank and its separate fee
@@ -77,19 +76,18 @@ protected:
     }
 
     const QDate month{2024, 3, 1};
+    Session session;
 };
 
 TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
 {
     const QList<invoicing::ListedEnterprise> due = demoMonth::dueEnterprises(month);
     ASSERT_EQ(due.size(), 20);
-    ASSERT_EQ(demoMonth::generateInvoices(month, due).invoices, 20);
+    ASSERT_EQ(demoMonth::generateInvoices(session, due).invoices, 20);
     fixtures::CollectedErrors errors;
-    ASSERT_EQ(demoMonth::generateNotices(month, due, errors.sink()).notices, 20);
-    const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), month);
-    ASSERT_EQ(
-        collection::DocumentGenerator(collection::RunState::of(Module1::session()), {}).run(agreed, false).documents,
-        7);
+    ASSERT_EQ(demoMonth::generateNotices(session, due, errors.sink()).notices, 20);
+    const QList<collection::ListedInvoice> agreed = demoMonth::numberAgreedInvoices(folder->path(), session);
+    ASSERT_EQ(collection::DocumentGenerator(collection::RunState::of(session), {}).run(agreed, false).documents, 7);
     feeList::copyPrintFile(month);
     feeList::BuildPrintData(month);
     ASSERT_NO_THROW(statistics::BuildStatisticsTable(month.year(), statistics::MonthCount::Covered));
@@ -117,7 +115,7 @@ TEST_P(DemoPrintouts, NoPrintedLineSitsOverAnother)
         expectClean("collection documents", vouchers.render(*rows));
     }
     expectClean("fee list", feeList::render(month));
-    expectClean("statistics", statistics::renderReport(Module1::session(), QStringLiteral("全部单位")));
+    expectClean("statistics", statistics::renderReport(session, QStringLiteral("全部单位")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DemoPrintouts, ::testing::Values(false, true),

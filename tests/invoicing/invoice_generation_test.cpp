@@ -1,6 +1,5 @@
 #include "platform/convert/convert.h"
 #include "platform/db/recordset.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/amount_digits.h"
 #include "qelv/domain/capitals.h"
@@ -29,8 +28,8 @@ protected:
         QList<ListedEnterprise> list;
         for (int i = 0; i < numbers.size(); ++i)
             list << ListedEnterprise{numbers[i], ticked.contains(i)};
-        auto files = invoicing::RunFiles::open(Module1::session().workMonth);
-        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(Module1::session()));
+        auto files = invoicing::RunFiles::open(session.workMonth);
+        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(session));
         return generator.run(list, selectedOnly);
     }
 
@@ -177,7 +176,7 @@ TEST_F(Generation, EachEnterpriseGivesItsLinesAndHeader)
 TEST_F(Generation, TheLateFeeEntersAtWholeFenAndBelowHalfAFenGivesNoInvoice)
 {
     setLinesPerInvoice(6);
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
     // 1225.00 unpaid for one day at 0.001 a day: 1.2250, which the invoice takes as 1.22.
     enterprise(QStringLiteral("1005"), QStringLiteral("铁厂"));
     assign(QStringLiteral("1005"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -199,7 +198,7 @@ TEST_F(Generation, TheLateFeeEntersAtWholeFenAndBelowHalfAFenGivesNoInvoice)
     EXPECT_TRUE(header(QStringLiteral("1007")).empty());
 
     // Switched off: no late-fee line and znj 0.
-    Module1::changeSession([&](Session& s) { s.lateFee.on = false; });
+    session.lateFee.on = false;
     generate({QStringLiteral("1005")});
     EXPECT_EQ(lines(QStringLiteral("1005"))[1], filler);
     EXPECT_EQ(header(QStringLiteral("1005")).at(QStringLiteral("znj")), QStringLiteral("0"));
@@ -208,7 +207,7 @@ TEST_F(Generation, TheLateFeeEntersAtWholeFenAndBelowHalfAFenGivesNoInvoice)
 TEST_F(Generation, MoreLinesThanAFormHoldsGiveNoInvoiceAndKeepTheLatePaymentsUncharged)
 {
     setLinesPerInvoice(6);
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
     enterprise(QStringLiteral("1008"), QStringLiteral("大厂"));
@@ -237,8 +236,8 @@ TEST_F(Generation, MoreLinesThanAFormHoldsGiveNoInvoiceAndKeepTheLatePaymentsUnc
 
 TEST_F(Generation, ARunThatStopsLeavesNoInvoicesAndNoLatePaymentCharged)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
+    session.lateFee.on = true;
+    fixtures::exec(folder->data(dataFiles::monthInvoices(session.workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999'); INSERT INTO MX (ID) VALUES (1);"));
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -270,7 +269,7 @@ TEST_F(Generation, ARunThatStopsLeavesNoInvoicesAndNoLatePaymentCharged)
 // held in full, and names the ledger file, not the print file it writes first.
 TEST_F(Generation, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = true; });
+    session.lateFee.on = true;
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
     ledgerRow(QStringLiteral("1001"), QDate(2003, 6, 1), "100");
@@ -302,7 +301,7 @@ TEST_F(Generation, ALedgerFileAnotherProgramWritesIsWaitedForAndNamed)
 
 TEST_F(Generation, AnEmptyListTouchesNothingAndNoTickEmptiesTheTables)
 {
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
+    fixtures::exec(folder->data(dataFiles::monthInvoices(session.workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999');"));
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -320,10 +319,8 @@ TEST_F(Generation, AnEmptyListTouchesNothingAndNoTickEmptiesTheTables)
 // its capitals spell the same amount.
 TEST_F(Generation, OverARandomMonthLinesFiguresAndCapitalsAgree)
 {
-    Module1::changeSession([&](Session& s) {
-        s.lateFee.on = true;
-        s.lateFee.dailyRate = 0.0007f;
-    });
+    session.lateFee.on = true;
+    session.lateFee.dailyRate = 0.0007f;
     QRandomGenerator random(20030520);
     const QStringList cats = feeItems::categories();
     QStringList numbers;
@@ -416,11 +413,9 @@ protected:
     void SetUp() override
     {
         Generation::SetUp();
-        Module1::changeSession([&](Session& s) {
-            s.lateFee.on = true;
-            s.lateFee.graceDays = 10;
-            s.lateFee.dailyRate = 0.0005f;
-        });
+        session.lateFee.on = true;
+        session.lateFee.graceDays = 10;
+        session.lateFee.dailyRate = 0.0005f;
         for (const QString& n : both) {
             enterprise(n, QStringLiteral("厂") + n);
             assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");

@@ -2,7 +2,6 @@
 // the paper control registered: the numbers each invoice gets, what KPKZK and the late-fee ledgers
 // record, the list, the pages that reach the printer, and the printer's paper during and after a run.
 #include "platform/ui/dialogs.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/program_data.h"
@@ -78,10 +77,8 @@ protected:
         if (!ready())
             return;
         usePrinter(kSaved, "landscape", folder->path());
-        Module1::changeSession([&](Session& s) {
-            s.invoiceDate = QDate(2003, 5, 9);
-            s.lateFee.on = true;
-        });
+        session.invoiceDate = QDate(2003, 5, 9);
+        session.lateFee.on = true;
     }
     void TearDown() override
     {
@@ -98,6 +95,7 @@ protected:
             assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"),
                    n.toLatin1().constData());
         }
+        openWindowsUnderIt();
         window = std::make_unique<frmPJSCDY>();
         window->show();
         window->Toolbar1_ButtonClick(QStringLiteral("syfp"));
@@ -367,16 +365,15 @@ TEST_F(InvoicePrinting, APrintedInvoiceKeepsTheLatePaymentItCarriedWhenTheMonthI
 {
     // Each owes 1000.00 since 2003-04-01 and paid 2000.00 of 2003-03-01 on 2003-04-20: on 2003-05-09,
     // with 10 grace days at 0.0005 a day, 14.00 for the unpaid invoice and 40.00 for the late payment.
-    Module1::changeSession([&](Session& s) {
-        s.lateFee.graceDays = 10;
-        s.lateFee.dailyRate = 0.0005f;
-    });
+    session.lateFee.graceDays = 10;
+    session.lateFee.dailyRate = 0.0005f;
     for (const QString& n : {QStringLiteral("001"), QStringLiteral("002")}) {
         enterprise(n, QStringLiteral("厂") + n);
         assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
         ledgerRow(n, QDate(2003, 4, 1), "1000");
         ledgerRow(n, QDate(2003, 3, 1), "2000", QDate(2003, 4, 20));
     }
+    openWindowsUnderIt();
     window = std::make_unique<frmPJSCDY>();
     window->show();
     auto lateFees = [this](std::optional<ui::Answer> answer = {}) {
@@ -448,7 +445,7 @@ TEST_F(InvoicePrinting, ARangeOverANumberUsedInAprilIsRefusedAndNothingRecorded)
 
 TEST_F(InvoicePrinting, WithLateFeesOffNoLedgerRowIsWritten)
 {
-    Module1::changeSession([&](Session& s) { s.lateFee.on = false; });
+    session.lateFee.on = false;
     generate({"001"});
     const Printed run = press("lxtd", {"9", "9"});
     EXPECT_EQ(run.jobs.size(), 1u) << run.shown.join('|').toStdString();

@@ -2,7 +2,6 @@
 // and what another copy of the program did to the month's invoices between the run's reading and its
 // recording.
 #include "platform/db/recordset.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/invoicing/invoice_generator.h"
@@ -22,21 +21,21 @@ protected:
     void SetUp() override
     {
         InvoiceMonth::SetUp();
-        Module1::changeSession([](Session& s) { s.lateFee.on = true; });
+        session.lateFee.on = true;
         for (const QString& n : {QStringLiteral("001"), QStringLiteral("002")}) {
             enterprise(n, QStringLiteral("厂") + n);
             assign(n, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"),
                    n == QStringLiteral("001") ? "1" : "2");
         }
-        auto files = invoicing::RunFiles::open(Module1::session().workMonth);
-        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(Module1::session()));
+        auto files = invoicing::RunFiles::open(session.workMonth);
+        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(session));
         generator.run({{QStringLiteral("001")}, {QStringLiteral("002")}}, false);
     }
 
     invoicing::InvoicePrint plan(std::int64_t first, std::int64_t last)
     {
-        return invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()),
-                                           invoicing::checkPrintLayout(false), first, last);
+        return invoicing::planInvoicePrint(invoicing::RunState::of(session), invoicing::checkPrintLayout(false), first,
+                                           last);
     }
     void record(std::int64_t first, std::int64_t last)
     {
@@ -197,39 +196,39 @@ TEST_P(SecondCopy, RecordsOnlyWhatItReadAndOtherwiseNamesTheInvoiceAndRecordsNot
 // The other copy works through its own connections, as another process would.
 INSTANTIATE_TEST_SUITE_P(
     Another, SecondCopy,
-    ::testing::Values(
-        Meanwhile{"PrintedTheSameMonth", false, [](SecondCopy& t) { t.record(31, 32); },
-                  "单位 001 本月的发票在读出之后"},
-        Meanwhile{"RegisteredAPayment", true,
-                  [](SecondCopy&) {
-                      invoicePayment::Writer(programData(), 2003)
-                          .record({QStringLiteral("001"), 5, QStringLiteral("11"), invoiced}, {1, QDate(2003, 6, 25)});
-                  },
-                  "单位 001 本月的发票在读出之后"},
-        Meanwhile{"VoidedTheInvoice", true,
-                  [](SecondCopy&) {
-                      invoicePayment::Writer(programData(), 2003)
-                          .voidInvoice({QStringLiteral("002"), 5, QStringLiteral("12"), invoiced});
-                  },
-                  "单位 002 本月的发票在读出之后"},
-        Meanwhile{"RenumberedTheInvoice", true,
-                  [](SecondCopy&) {
-                      invoicePayment::Writer(programData(), 2003)
-                          .renumber(QStringLiteral("001"), 5, QStringLiteral("11"), QStringLiteral("41"));
-                  },
-                  "单位 001 本月的发票在读出之后"},
-        Meanwhile{"PrintedACollectionDocumentOfIt", true,
-                  [](SecondCopy& t) {
-                      t.ledgerFile().execute(
-                          QStringLiteral("update ZNJ002 set PiaoJuLeiXing = 1 where FaPiaoBianHao = '12'"));
-                  },
-                  "单位 002 的发票 12 在读出之后已经到账或打印了委托收款单据"},
-        Meanwhile{"GaveANumberOfTheRangeToAnotherInvoice", false,
-                  [](SecondCopy& t) {
-                      t.billingFile().execute(
-                          QStringLiteral("insert into KPKZK (DanWeiBianHao, M6, M6P) values ('B01', 1, '12')"));
-                  },
-                  "发票编号 12 已经是单位 B01 6 月发票的编号"}),
+    ::testing::Values(Meanwhile{"PrintedTheSameMonth", false, [](SecondCopy& t) { t.record(31, 32); },
+                                "单位 001 本月的发票在读出之后"},
+                      Meanwhile{"RegisteredAPayment", true,
+                                [](SecondCopy&) {
+                                    invoicePayment::Writer(programData(), 2003)
+                                        .record({QStringLiteral("001"), 5, QStringLiteral("11"), invoiced},
+                                                {1, QDate(2003, 6, 25)});
+                                },
+                                "单位 001 本月的发票在读出之后"},
+                      Meanwhile{"VoidedTheInvoice", true,
+                                [](SecondCopy&) {
+                                    invoicePayment::Writer(programData(), 2003)
+                                        .voidInvoice({QStringLiteral("002"), 5, QStringLiteral("12"), invoiced});
+                                },
+                                "单位 002 本月的发票在读出之后"},
+                      Meanwhile{"RenumberedTheInvoice", true,
+                                [](SecondCopy&) {
+                                    invoicePayment::Writer(programData(), 2003)
+                                        .renumber(QStringLiteral("001"), 5, QStringLiteral("11"), QStringLiteral("41"));
+                                },
+                                "单位 001 本月的发票在读出之后"},
+                      Meanwhile{"PrintedACollectionDocumentOfIt", true,
+                                [](SecondCopy& t) {
+                                    t.ledgerFile().execute(QStringLiteral(
+                                        "update ZNJ002 set PiaoJuLeiXing = 1 where FaPiaoBianHao = '12'"));
+                                },
+                                "单位 002 的发票 12 在读出之后已经到账或打印了委托收款单据"},
+                      Meanwhile{"GaveANumberOfTheRangeToAnotherInvoice", false,
+                                [](SecondCopy& t) {
+                                    t.billingFile().execute(QStringLiteral(
+                                        "insert into KPKZK (DanWeiBianHao, M6, M6P) values ('B01', 1, '12')"));
+                                },
+                                "发票编号 12 已经是单位 B01 6 月发票的编号"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

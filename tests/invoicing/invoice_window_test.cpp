@@ -25,6 +25,12 @@ namespace {
 
 class RunWindow : public fixtures::InvoiceMonth {
 protected:
+    void SetUp() override
+    {
+        InvoiceMonth::SetUp();
+        openWindowsUnderIt();
+    }
+
     QStringList listed(const frmPJSCDY& w, int column = 0)
     {
         QStringList out;
@@ -118,18 +124,19 @@ TEST_F(RunWindow, TheFilterNarrowsTheListAndACancelKeepsIt)
 
 TEST_F(RunWindow, WithoutTheYearsBillingFileThereIsNoData)
 {
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 5, 1); });
+    session.workMonth = QDate(2004, 5, 1);
+    openWindowsUnderIt();
     frmPJSCDY w;
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("没有数据!")});
     EXPECT_EQ(w.ListedCount, 0);
     EXPECT_EQ(w.panels[1]->text(), QString());
     // The month's print file is there all the same.
-    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthInvoices(Module1::session().workMonth))));
+    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthInvoices(session.workMonth))));
 }
 
 TEST_F(RunWindow, TheTemplateIsCopiedOnlyWhenTheMonthsFileIsMissing)
 {
-    const QString file = folder->data(dataFiles::monthInvoices(Module1::session().workMonth));
+    const QString file = folder->data(dataFiles::monthInvoices(session.workMonth));
     print.reset();
     ASSERT_TRUE(QFile::remove(file));
     {
@@ -147,7 +154,7 @@ TEST_F(RunWindow, SelectedWithNoTickGeneratesNothingAndSaysSo)
 {
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
+    fixtures::exec(folder->data(dataFiles::monthInvoices(session.workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999');"));
     frmPJSCDY w;
     ui::testing::clearShown();
@@ -313,7 +320,7 @@ TEST_F(RunWindow, AWindowOpenedOnMayGeneratesMaysInvoicesAfterALoginToJune)
 {
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
     assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
-    fixtures::exec(folder->data(dataFiles::monthInvoices(Module1::session().workMonth)),
+    fixtures::exec(folder->data(dataFiles::monthInvoices(session.workMonth)),
                    QStringLiteral("INSERT INTO KPDW (DanWeiBianHao) VALUES ('0999');"));
     frmPJSCDY w;
     ASSERT_EQ(w.ListedCount, 1);

@@ -5,7 +5,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "qelv/core/Module1.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/invoicing/frmFPSetUp.h"
 #include "tests/fixtures/layout_designer.h"
@@ -374,7 +373,7 @@ TEST_F(InvoiceDesigner, TheRebuildTakesTheFieldsAsTheGridShowsThem)
     edit(w, 20, "Name", QStringLiteral("复核"));
     w.Command2_Click();
     EXPECT_TRUE(ui::testing::shown().empty()) << shownText().toStdString();
-    const QString month = folder->data(dataFiles::monthInvoices(Module1::session().workMonth));
+    const QString month = folder->data(dataFiles::monthInvoices(w.session().workMonth));
     EXPECT_EQ(
         fixtures::probe(month, QStringLiteral("SELECT count(*) FROM pragma_table_info('KPDW') WHERE name = '复核'"))
             .toInt(),

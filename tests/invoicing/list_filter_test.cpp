@@ -2,7 +2,6 @@
 #include "platform/db/recordset.h"
 #include "platform/error/error.h"
 #include "platform/ui/dialogs.h"
-#include "qelv/core/Module1.h"
 #include "qelv/invoicing/frmFaPiaoGuoLv.h"
 #include "qelv/invoicing/list_filter.h"
 #include "tests/fixtures/program_folder.h"
@@ -112,9 +111,10 @@ public:
         : folder_(false)
     {
         const QString file = folder_.data(QStringLiteral("qelvkz2003.mdb"));
-        fixtures::exec(file, QStringLiteral("CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT,"
-                                            " M5P TEXT(50) COLLATE NOCASE); INSERT INTO KPKZK VALUES %1;")
-                                 .arg(QString::fromUtf8(rows)));
+        fixtures::exec(file,
+                       QStringLiteral("CREATE TABLE KPKZK (DanWeiBianHao TEXT(20) COLLATE NOCASE, M5 SMALLINT,"
+                                      " M5P TEXT(50) COLLATE NOCASE); INSERT INTO KPKZK VALUES %1;")
+                           .arg(QString::fromUtf8(rows)));
         conn_.openPath(file);
     }
     // The enterprises listed, in order, joined by blanks.
@@ -163,13 +163,10 @@ TEST(ListFilterValues, AnOrNarrowsOnlyTheMonthsBilledEnterprises)
     EXPECT_EQ(list.listed(invoicing::ListCondition{}), QStringLiteral("1001 1003")) << "no filter: the billed ones";
 }
 
+// The dialog over the list of the operating month May.
 class FilterDialog : public fixtures::ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 5, 1); });
-    }
+    static constexpr int may = 5;
     void fill(frmFaPiaoGuoLv& d, int i, const char* field, const char* op, const char* value)
     {
         d.Combo1[i]->setEditText(QString::fromUtf8(field));
@@ -180,7 +177,7 @@ protected:
 
 TEST_F(FilterDialog, OpensWithEmptyBoxesAndTheListsItems)
 {
-    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+    frmFaPiaoGuoLv d(may);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("过滤条件"));
     EXPECT_TRUE(d.isModal());
     EXPECT_FALSE(d.FilterAccepted);
@@ -197,7 +194,7 @@ TEST_F(FilterDialog, OpensWithEmptyBoxesAndTheListsItems)
 
 TEST_F(FilterDialog, FilterWithEveryBoxEmptyAcceptsTheWholeList)
 {
-    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+    frmFaPiaoGuoLv d(may);
     d.show();
     QTest::mouseClick(d.OKButton, Qt::LeftButton);
     EXPECT_TRUE(d.FilterAccepted);
@@ -207,8 +204,7 @@ TEST_F(FilterDialog, FilterWithEveryBoxEmptyAcceptsTheWholeList)
 
 TEST_F(FilterDialog, FilterGivesTheConditionOfBothRowsForTheOperatingMonth)
 {
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2003, 12, 1); });
-    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+    frmFaPiaoGuoLv d(12);
     d.show();
     fill(d, 0, "单位编号", " >= ", "100");
     d.Combo3->setEditText(QStringLiteral(" OR "));
@@ -222,7 +218,7 @@ TEST_F(FilterDialog, FilterGivesTheConditionOfBothRowsForTheOperatingMonth)
 TEST_F(FilterDialog, CancelAndTheCloseBoxAcceptNothing)
 {
     {
-        frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+        frmFaPiaoGuoLv d(may);
         d.show();
         fill(d, 0, "单位编号", " = ", "1");
         QTest::mouseClick(d.CancelButton, Qt::LeftButton);
@@ -230,7 +226,7 @@ TEST_F(FilterDialog, CancelAndTheCloseBoxAcceptNothing)
         EXPECT_FALSE(d.isVisible());
     }
     {
-        frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+        frmFaPiaoGuoLv d(may);
         d.show();
         fill(d, 0, "单位编号", " = ", "1");
         d.close();
@@ -241,7 +237,7 @@ TEST_F(FilterDialog, CancelAndTheCloseBoxAcceptNothing)
 
 TEST_F(FilterDialog, RemoveFilterAcceptsAnEmptyCondition)
 {
-    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+    frmFaPiaoGuoLv d(may);
     d.show();
     fill(d, 0, "单位编号", " = ", "1");
     QTest::mouseClick(d.Command1, Qt::LeftButton);
@@ -251,7 +247,7 @@ TEST_F(FilterDialog, RemoveFilterAcceptsAnEmptyCondition)
 
 TEST_F(FilterDialog, ATypedOperatorThatIsNoItemIsRefusedAndTheDialogStaysOpen)
 {
-    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+    frmFaPiaoGuoLv d(may);
     d.show();
     fill(d, 0, "单位编号", "=", "1");
     QTest::mouseClick(d.OKButton, Qt::LeftButton);
@@ -268,7 +264,7 @@ TEST_F(FilterDialog, ATypedOperatorThatIsNoItemIsRefusedAndTheDialogStaysOpen)
 
 TEST_F(FilterDialog, ATypedConjunctionThatIsNoItemIsRefused)
 {
-    frmFaPiaoGuoLv d(Module1::session().workMonth.month());
+    frmFaPiaoGuoLv d(may);
     d.show();
     fill(d, 0, "单位编号", " = ", "1");
     d.Combo3->setEditText(QStringLiteral("AND"));

@@ -1,7 +1,6 @@
 // What SQLite does with every read of one enterprise's rows in a month's invoice run, on files made
 // before their templates carried the lookup indexes: each is a search through an index, never a scan of
 // the whole table, which over a county would make the run grow with its square.
-#include "qelv/core/Module1.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -75,17 +74,17 @@ TEST_F(LookupPlan, EveryReadOfOneEnterpriseInAnInvoiceRunGoesThroughAnIndex)
     for (const auto& [file, tables] :
          {std::pair{dataFiles::billing(2003), QStringList{QStringLiteral("KPKZK")}},
           std::pair{QString::fromLatin1(dataFiles::enterprises), QStringList{QStringLiteral("dwwrw")}},
-          std::pair{dataFiles::monthInvoices(Module1::session().workMonth),
+          std::pair{dataFiles::monthInvoices(session.workMonth),
                     QStringList{QStringLiteral("KPDW"), QStringLiteral("MX")}}})
         for (const QString& t : tables)
             fixtures::exec(folder->data(file),
                            QStringLiteral("DROP INDEX IF EXISTS \"%1_DanWeiBianHao\"; PRAGMA user_version = 1").arg(t));
 
     QStringList statements;
-    auto files = invoicing::RunFiles::open(Module1::session().workMonth);
+    auto files = invoicing::RunFiles::open(session.workMonth);
     for (db::Connection* c : {&files->enterprises, &files->print, &files->billing})
         trace(*c, &statements);
-    invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(Module1::session()));
+    invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(session));
     const auto result =
         generator.run({{QStringLiteral("0001")}, {QStringLiteral("0002")}, {QStringLiteral("0003")}}, false);
     ASSERT_EQ(result.invoices, 3);

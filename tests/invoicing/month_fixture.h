@@ -21,29 +21,27 @@
 
 namespace fixtures {
 
-// May 2003, invoiced on 2003-06-20 by 张三, the late-fee switch off.
+// May 2003, invoiced on 2003-06-20 by 张三, the late-fee switch off: the session the month's runs take
+// (`session`, which a test may change before it runs one). A test that opens a window makes it the
+// program's current session first (openWindowsUnderIt), as a window takes its session from there.
 class InvoiceMonth : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::changeSession([&](Session& s) {
-            s.workMonth = QDate(2003, 5, 1);
-            s.invoiceDate = QDate(2003, 6, 20);
-            s.userName = QStringLiteral("张三");
-            s.lateFee.on = false;
-            s.lateFee.graceDays = 0;
-            s.lateFee.dailyRate = 0.001f;
-        });
+        session.workMonth = QDate(2003, 5, 1);
+        session.invoiceDate = QDate(2003, 6, 20);
+        session.userName = QStringLiteral("张三");
+        session.lateFee = LateFeeTerms{false, 0, 0.001f};
         ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)),
-                                folder->data(dataFiles::monthData(Module1::session().workMonth))));
+                                folder->data(dataFiles::monthData(session.workMonth))));
         billingControl::ensureYearFile(programData(), 2003);
-        ASSERT_NO_THROW(invoicing::EnsureMonthFile(Module1::session().workMonth));
+        ASSERT_NO_THROW(invoicing::EnsureMonthFile(session.workMonth));
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
-        month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(Module1::session().workMonth)});
+        month = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthData(session.workMonth)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});
         ledgers = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
-        print = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthInvoices(Module1::session().workMonth)});
+        print = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthInvoices(session.workMonth)});
         layout = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
     }
     void TearDown() override
@@ -58,6 +56,9 @@ protected:
     }
 
     // Lines per invoice from the band limits: 6 with the room of six 8 mm lines.
+    // Windows opened from now on work under `session` as it stands.
+    void openWindowsUnderIt() { Module1::setSession(session); }
+
     void setLinesPerInvoice(int n)
     {
         layout->execute(QStringLiteral("update fpLine set HeadHeigth = 4000, DetailHeigth = 4800, FooterHeigth = ?"),
@@ -109,7 +110,7 @@ protected:
     {
         const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
         const invoicing::InvoicePrint plan =
-            invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()), layout, first, last);
+            invoicing::planInvoicePrint(invoicing::RunState::of(session), layout, first, last);
         invoicing::InvoiceRecords records(plan);
         records.write();
         records.commit();
@@ -121,6 +122,7 @@ protected:
         return text ? QVariant::fromValue(money(QString::fromLatin1(text))) : QVariant();
     }
 
+    Session session;
     std::unique_ptr<db::Connection> dw, month, billing, ledgers, print, layout;
 };
 

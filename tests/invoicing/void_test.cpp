@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         InvoiceMonth::SetUp();
+        openWindowsUnderIt();
         enterprise(QStringLiteral("0001"), QStringLiteral("甲厂"));
         enterprise(QStringLiteral("0002"), QStringLiteral("乙厂"));
         enterprise(QStringLiteral("0003"), QStringLiteral("乙厂"));

@@ -6,7 +6,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/core/Module1.h"
 #include "qelv/domain/late_fee_marks.h"
 #include "qelv/frame/enterprise_renumbering.h"
 #include "qelv/invoicing/frmFPZF.h"
@@ -31,10 +30,8 @@ protected:
     void SetUp() override
     {
         NoticeMonth::SetUp();
-        Module1::changeSession([&](Session& s) {
-            s.invoiceDate = QDate(2003, 6, 20);
-            s.lateFee = {true, 10, 0.0005f};
-        });
+        session.invoiceDate = QDate(2003, 6, 20);
+        session.lateFee = {true, 10, 0.0005f};
         enterprise(oldNumber, QStringLiteral("甲厂"));
         assign(oldNumber, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
         ledgerRow(oldNumber, QDate(2003, 5, 21), "100");
@@ -44,8 +41,8 @@ protected:
 
     invoicing::RunResult generateInvoices(const QString& number)
     {
-        auto files = invoicing::RunFiles::open(Module1::session().workMonth);
-        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(Module1::session()));
+        auto files = invoicing::RunFiles::open(session.workMonth);
+        invoicing::InvoiceGenerator generator(*files, invoicing::RunState::of(session));
         return generator.run({invoicing::ListedEnterprise{number, false}}, false);
     }
 
@@ -158,6 +155,7 @@ TEST_F(LateFeeMarks, AVoidedInvoicesLatePaymentIsChargedOnceByTheNextRun)
     ASSERT_EQ(billing->scalar(QStringLiteral("select M5P from KPKZK where DanWeiBianHao = ?"), {oldNumber}).toString(),
               QStringLiteral("100"));
 
+    openWindowsUnderIt();
     frmFPZF w;
     w.show();
     w.Text2->setText(QStringLiteral("100"));
@@ -173,10 +171,8 @@ TEST_F(LateFeeMarks, AVoidedInvoicesLatePaymentIsChargedOnceByTheNextRun)
 
     // June, invoiced on 2003-07-20: the unpaid 100.00 for 60 - 10 days (2.50) and the late payment.
     const QDate june(2003, 6, 1);
-    Module1::changeSession([&](Session& s) {
-        s.workMonth = june;
-        s.invoiceDate = QDate(2003, 7, 20);
-    });
+    session.workMonth = june;
+    session.invoiceDate = QDate(2003, 7, 20);
     ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::blankDatabase)),
                             folder->data(dataFiles::monthData(june))));
     ASSERT_NO_THROW(invoicing::EnsureMonthFile(june));
@@ -194,10 +190,8 @@ TEST_F(LateFeeMarks, AVoidedInvoicesLatePaymentIsChargedOnceByTheNextRun)
     EXPECT_EQ(ledgerMarks(oldNumber), (std::vector<int>{0, 1}));
 
     // May generated again: the late payment stands on June's invoice and is not charged a second time.
-    Module1::changeSession([&](Session& s) {
-        s.workMonth = QDate(2003, 5, 1);
-        s.invoiceDate = QDate(2003, 6, 20);
-    });
+    session.workMonth = QDate(2003, 5, 1);
+    session.invoiceDate = QDate(2003, 6, 20);
     generateInvoices(oldNumber);
     EXPECT_EQ(invoiceLateFee(oldNumber), QStringLiteral("1"));
     EXPECT_EQ(ledgerMarks(oldNumber), (std::vector<int>{0, 1}));
@@ -208,6 +202,7 @@ TEST_F(LateFeeMarks, TheVoidingWindowShowsTheInvoiceVoided)
 {
     generateInvoices(oldNumber);
     recordPrint(100, 100);
+    openWindowsUnderIt();
     frmFPZF w;
     w.show();
     w.Text2->setText(QStringLiteral("100"));

@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         NoticeMonth::SetUp();
+        openWindowsUnderIt();
         fixtures::exec(folder->data(QString::fromLatin1(dataFiles::setUp)),
                        QStringLiteral("UPDATE tz SET FaLvFaGui = '法规', JiaoDuiRen = '李四'"));
         // The register's "A01", billed as "a01"; then "Ａ01" and "ａ01". The billing rows stand in the
@@ -162,8 +163,8 @@ TEST_F(LetterCase, EachInvoiceIsNumberedOnItsOwnBillingRow)
     frmPJSCDY invoices;
     invoices.Toolbar1_ButtonClick(QStringLiteral("syfp"));
     ui::testing::clearShown();
-    const invoicing::InvoicePrint plan = invoicing::planInvoicePrint(invoicing::RunState::of(Module1::session()),
-                                                                     invoicing::checkPrintLayout(false), 1, 3);
+    const invoicing::InvoicePrint plan =
+        invoicing::planInvoicePrint(invoicing::RunState::of(session), invoicing::checkPrintLayout(false), 1, 3);
     EXPECT_EQ(plan.enterprises(), numbers);
     invoicing::InvoiceRecords records(plan);
     records.write();

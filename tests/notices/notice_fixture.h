@@ -2,7 +2,6 @@
 // The invoicing month (May 2003) with its notice print file, the invoice date 2003-05-31, and the
 // notice texts of tz set.
 #include "platform/db/recordset.h"
-#include "qelv/core/Module1.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/invoicing/month_fixture.h"
@@ -19,10 +18,10 @@ protected:
     void SetUp() override
     {
         InvoiceMonth::SetUp();
-        Module1::changeSession([&](Session& s) { s.invoiceDate = QDate(2003, 5, 31); });
+        session.invoiceDate = QDate(2003, 5, 31);
         ASSERT_TRUE(QFile::copy(folder->data(QString::fromLatin1(dataFiles::noticeTemplate)),
-                                folder->data(dataFiles::monthNotices(Module1::session().workMonth))));
-        notices = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthNotices(Module1::session().workMonth)});
+                                folder->data(dataFiles::monthNotices(session.workMonth))));
+        notices = std::make_unique<db::Connection>(db::DataFile{dataFiles::monthNotices(session.workMonth)});
         texts = {QStringLiteral("法规"), QStringLiteral("期限"), QStringLiteral("银行"),     QStringLiteral("账号"),
                  QStringLiteral("异议"), QStringLiteral("电话"), QStringLiteral("收款单位"), QStringLiteral("李四")};
     }
@@ -39,8 +38,8 @@ protected:
         QList<notices::ListedEnterprise> list;
         for (int i = 0; i < numbers.size(); ++i)
             list << notices::ListedEnterprise{numbers[i], QStringLiteral("厂") + numbers[i], ticked.contains(i)};
-        auto files = notices::RunFiles::open(Module1::session().workMonth);
-        notices::NoticeGenerator generator(*files, notices::RunState::of(Module1::session()), texts, {},
+        auto files = notices::RunFiles::open(session.workMonth);
+        notices::NoticeGenerator generator(*files, notices::RunState::of(session), texts, {},
                                            [detailErrors](const QString& e) {
                                                if (detailErrors)
                                                    *detailErrors << e;

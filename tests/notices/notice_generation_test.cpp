@@ -1,4 +1,3 @@
-#include "qelv/core/Module1.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -35,6 +34,7 @@ public:
     using NoticeGeneration::enterprise;
     using NoticeGeneration::ledgerRow;
     using NoticeGeneration::ledgers;
+    using NoticeGeneration::session;
 };
 
 TEST_P(NoticeLines, AreWrittenAsTheFeesGiveThem)
@@ -48,13 +48,9 @@ TEST_P(NoticeLines, AreWrittenAsTheFeesGiveThem)
     EXPECT_EQ(ledgerMarks(E), c.marks);
 }
 
-void lateFeesOn(NoticeGeneration&, int grace)
+void lateFeesOn(NoticeLines& t, int grace)
 {
-    Module1::changeSession([&](Session& s) {
-        s.lateFee.on = true;
-        s.lateFee.graceDays = static_cast<std::int16_t>(grace);
-        s.lateFee.dailyRate = 0.0005f;
-    });
+    t.session.lateFee = LateFeeTerms{true, static_cast<std::int16_t>(grace), 0.0005f};
 }
 
 const LineCase lineCases[] = {
@@ -219,11 +215,7 @@ const LineCase lineCases[] = {
     {"ALateFeeOfPartsOfAFenIsTakenAtWholeFen",
      [](NoticeLines& t) {
          // 1225.00 unpaid for one day at 0.001: 1.2250, taken as 1.22 (halves to even).
-         Module1::changeSession([&](Session& s) {
-             s.lateFee.on = true;
-             s.lateFee.graceDays = 0;
-             s.lateFee.dailyRate = 0.001f;
-         });
+         t.session.lateFee = LateFeeTerms{true, 0, 0.001f};
          t.enterprise(E, QStringLiteral("甲厂"));
          t.assign(E, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
          t.ledgerRow(E, QDate(2003, 5, 30), "1225");
@@ -234,11 +226,7 @@ const LineCase lineCases[] = {
      {0}},
     {"ALateFeeBelowHalfAFenGivesNoNotice",
      [](NoticeLines& t) {
-         Module1::changeSession([&](Session& s) {
-             s.lateFee.on = true;
-             s.lateFee.graceDays = 0;
-             s.lateFee.dailyRate = 0.001f;
-         });
+         t.session.lateFee = LateFeeTerms{true, 0, 0.001f};
          t.enterprise(E, QStringLiteral("甲厂"));
          t.ledgerRow(E, QDate(2003, 5, 30), "4");
      },
@@ -304,8 +292,8 @@ TEST_F(NoticeGeneration, QuotesInNamesAndRemarksAreWrittenAsTheyStand)
     assign(QStringLiteral("10'1"), QStringLiteral("W1"), QStringLiteral("C'OD"), 1, 1, QStringLiteral("废水"), "3", "0",
            "0", true);
     QList<notices::ListedEnterprise> list{{QStringLiteral("10'1"), QStringLiteral("O'Brien"), false}};
-    auto files = notices::RunFiles::open(Module1::session().workMonth);
-    notices::NoticeGenerator(*files, notices::RunState::of(Module1::session()), texts).run(list, false);
+    auto files = notices::RunFiles::open(session.workMonth);
+    notices::NoticeGenerator(*files, notices::RunState::of(session), texts).run(list, false);
     EXPECT_EQ(noticeLines(QStringLiteral("10'1")),
               (QStringList{QStringLiteral("1|C'OD(5'月)|3.00"), QStringLiteral("合计|叁元整|3.00")}));
     EXPECT_EQ(noticeHeader(QStringLiteral("10'1")).at(QStringLiteral("DanWeiQuangCheng")), QStringLiteral("O'Brien"));
@@ -315,11 +303,9 @@ TEST_F(NoticeGeneration, QuotesInNamesAndRemarksAreWrittenAsTheyStand)
 TEST_F(NoticeGeneration, NoticeAndInvoiceCarryTheSameTotalAndLateFee)
 {
     setLinesPerInvoice(8);
-    Module1::changeSession([&](Session& s) {
-        s.lateFee.on = true;
-        s.lateFee.graceDays = 5;
-        s.lateFee.dailyRate = 0.0007f;
-    });
+    session.lateFee.on = true;
+    session.lateFee.graceDays = 5;
+    session.lateFee.dailyRate = 0.0007f;
     enterprise(E, QStringLiteral("甲厂"), QStringLiteral("12.345"), true, 3);
     assign(E, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "17.17", "3.33");
     assign(E, QStringLiteral("W2"), QStringLiteral("乙"), 2, 1, QStringLiteral("废气"), "2.5", "0", "1.01");
@@ -327,8 +313,8 @@ TEST_F(NoticeGeneration, NoticeAndInvoiceCarryTheSameTotalAndLateFee)
     ledgerRow(E, QDate(2003, 4, 13), "777.77");
 
     generateNotices({E});
-    auto runFiles = invoicing::RunFiles::open(Module1::session().workMonth);
-    invoicing::InvoiceGenerator(*runFiles, invoicing::RunState::of(Module1::session()))
+    auto runFiles = invoicing::RunFiles::open(session.workMonth);
+    invoicing::InvoiceGenerator(*runFiles, invoicing::RunState::of(session))
         .run({invoicing::ListedEnterprise{E, false}}, false);
     const QVariant invoiceTotal = print->scalar(QStringLiteral("select 小写合计 from KPDW"));
     const QVariant invoiceLateFee = print->scalar(QStringLiteral("select znj from KPDW"));
@@ -345,11 +331,9 @@ TEST_F(NoticeGeneration, NoticeAndInvoiceCarryTheSameTotalAndLateFee)
 
 TEST_F(NoticeGeneration, ARunThatStopsAtItsThirdEnterpriseLeavesNothing)
 {
-    Module1::changeSession([&](Session& s) {
-        s.lateFee.on = true;
-        s.lateFee.graceDays = 10;
-    });
-    fixtures::exec(folder->data(dataFiles::monthNotices(Module1::session().workMonth)),
+    session.lateFee.on = true;
+    session.lateFee.graceDays = 10;
+    fixtures::exec(folder->data(dataFiles::monthNotices(session.workMonth)),
                    QStringLiteral("INSERT INTO tzdw (DanWeiBianHao) VALUES ('0999'); INSERT INTO MX (ID) VALUES (1);"
                                   "INSERT INTO WuRanWuMingXi (DanWeiBianHao) VALUES ('0999');"));
     for (const char* n : {"1001", "1002"}) {
@@ -391,9 +375,9 @@ TEST_F(NoticeGeneration, TheFilesItOnlyReadsAreLetGoOfWhetherItEndsOrStops)
     enterprise(QStringLiteral("1003"), QStringLiteral("丙厂"));
     assign(QStringLiteral("1003"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10", "0",
            "0", false, false);
-    auto files = notices::RunFiles::open(Module1::session().workMonth);
+    auto files = notices::RunFiles::open(session.workMonth);
     const auto run = [&](const QString& number) {
-        notices::NoticeGenerator(*files, notices::RunState::of(Module1::session()), texts)
+        notices::NoticeGenerator(*files, notices::RunState::of(session), texts)
             .run({notices::ListedEnterprise{number, QStringLiteral("厂"), false}}, false);
     };
     const auto noneOpen = [&] {
@@ -414,7 +398,7 @@ TEST_F(NoticeGeneration, TheFilesItOnlyReadsAreLetGoOfWhetherItEndsOrStops)
 
 TEST_F(NoticeGeneration, AnEmptyListTouchesNothingAndNoTickEmptiesTheTables)
 {
-    fixtures::exec(folder->data(dataFiles::monthNotices(Module1::session().workMonth)),
+    fixtures::exec(folder->data(dataFiles::monthNotices(session.workMonth)),
                    QStringLiteral("INSERT INTO tzdw (DanWeiBianHao) VALUES ('0999');"));
     enterprise(E, QStringLiteral("甲厂"));
     assign(E, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
@@ -440,11 +424,9 @@ protected:
     void SetUp() override
     {
         NoticeGeneration::SetUp();
-        Module1::changeSession([&](Session& s) {
-            s.lateFee.on = true;
-            s.lateFee.graceDays = 10;
-            s.lateFee.dailyRate = 0.0005f;
-        });
+        session.lateFee.on = true;
+        session.lateFee.graceDays = 10;
+        session.lateFee.dailyRate = 0.0005f;
         enterprise(E, QStringLiteral("甲厂"));
         assign(E, QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "100");
         ledgerRow(E, QDate(2003, 4, 1), "1000");
@@ -462,8 +444,8 @@ protected:
 
     QString invoiceLateFee()
     {
-        auto files = invoicing::RunFiles::open(Module1::session().workMonth);
-        invoicing::InvoiceGenerator(*files, invoicing::RunState::of(Module1::session()))
+        auto files = invoicing::RunFiles::open(session.workMonth);
+        invoicing::InvoiceGenerator(*files, invoicing::RunState::of(session))
             .run({invoicing::ListedEnterprise{E, false}}, false);
         return print->scalar(QStringLiteral("select znj from KPDW where DanWeiBianHao = ?"), {E}).toString();
     }

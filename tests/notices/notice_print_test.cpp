@@ -3,7 +3,6 @@
 // the page model of both reports.
 #include "platform/report/report_output.h"
 #include "platform/ui/dialogs.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
 #include "qelv/notices/frmCSTZ.h"
@@ -56,7 +55,7 @@ protected:
 TEST_F(NoticeReports, EachNoticeIsAPageOfItsOwnInNumberOrder)
 {
     twoNotices();
-    const report::Document doc = notices::renderNotices(Module1::session().workMonth);
+    const report::Document doc = notices::renderNotices(session.workMonth);
     ASSERT_EQ(doc.pages.size(), 2u);
     const QStringList first = pageTexts(doc.pages[0]);
     EXPECT_TRUE(first.contains(QStringLiteral("厂1001"))) << first.join('|').toStdString();
@@ -83,7 +82,7 @@ TEST_F(NoticeReports, EachNoticeIsAPageOfItsOwnInNumberOrder)
 TEST_F(NoticeReports, EachDetailSheetListsItsRowsByOutlet)
 {
     twoNotices();
-    const report::Document doc = notices::renderPollutantDetails(Module1::session().workMonth);
+    const report::Document doc = notices::renderPollutantDetails(session.workMonth);
     ASSERT_EQ(doc.pages.size(), 2u);
     const QStringList second = pageTexts(doc.pages[1]);
     EXPECT_TRUE(second.contains(QStringLiteral("2003年05月份排污情况明细表"))) << second.join('|').toStdString();
@@ -97,10 +96,10 @@ TEST_F(NoticeReports, EachDetailSheetListsItsRowsByOutlet)
 
 TEST_F(NoticeReports, AnEmptyFileGivesAnEmptyReportAndAMissingOneAMessage)
 {
-    EXPECT_TRUE(notices::renderNotices(Module1::session().workMonth).pages.size() <= 1);
+    EXPECT_TRUE(notices::renderNotices(session.workMonth).pages.size() <= 1);
     notices.reset();
-    QFile::remove(folder->data(dataFiles::monthNotices(Module1::session().workMonth)));
-    EXPECT_THROW(notices::renderNotices(Module1::session().workMonth), db::Error);
+    QFile::remove(folder->data(dataFiles::monthNotices(session.workMonth)));
+    EXPECT_THROW(notices::renderNotices(session.workMonth), db::Error);
 }
 
 // A text of `lines` lines of the notice's notice texts (10.5 points, 8006 twips wide: 38 characters to
@@ -153,8 +152,8 @@ TEST_F(NoticeReports, LongTextsTakeTheirLinesAndPushWhatIsBelowThem)
 
         for (const bool detailSheet : {false, true}) {
             SCOPED_TRACE(detailSheet ? "detail sheet" : "notice");
-            const report::Document doc = detailSheet ? notices::renderPollutantDetails(Module1::session().workMonth)
-                                                     : notices::renderNotices(Module1::session().workMonth);
+            const report::Document doc = detailSheet ? notices::renderPollutantDetails(session.workMonth)
+                                                     : notices::renderNotices(session.workMonth);
             ASSERT_EQ(doc.pages.size(), 1u);
             EXPECT_EQ(fixtures::overlappingTexts(doc).join(u'\n').toStdString(), "");
             QTemporaryDir dir;
@@ -185,6 +184,7 @@ protected:
         if (!ready())
             return;
         usePrinter(kSaved, "landscape", folder->path());
+        openWindowsUnderIt();
     }
 };
 
@@ -240,12 +240,11 @@ TEST_F(NoticePrint, AReportThatFailsSetsThePaperBackAndClosesTheProgress)
 {
     twoNotices();
     notices.reset();
-    fixtures::exec(folder->data(dataFiles::monthNotices(Module1::session().workMonth)),
-                   QStringLiteral("DROP TABLE MX"));
+    fixtures::exec(folder->data(dataFiles::monthNotices(session.workMonth)), QStringLiteral("DROP TABLE MX"));
     const std::vector<int> before = scheduler->jobIds("qcustom");
     frmCSTZ w;
     std::optional<CupsScheduler::Defaults> during;
-    EXPECT_EQ(notices::PrintNotices(&w, Module1::session().workMonth), printRun::Outcome::Failed);
+    EXPECT_EQ(notices::PrintNotices(&w, session.workMonth), printRun::Outcome::Failed);
     ASSERT_EQ(ui::testing::shownTexts().size(), 1);
     EXPECT_TRUE(ui::testing::shownTexts()[0].contains(QStringLiteral("MX")))
         << ui::testing::shownTexts()[0].toStdString();

@@ -18,6 +18,11 @@ namespace {
 
 class NoticeWindow : public fixtures::NoticeMonth {
 protected:
+    void SetUp() override
+    {
+        NoticeMonth::SetUp();
+        openWindowsUnderIt();
+    }
     QStringList listed(const frmCSTZ& w, int column = 0)
     {
         QStringList out;
@@ -75,7 +80,7 @@ TEST_F(NoticeWindow, ListsTheBilledEnterprisesOfTheRegisterWithTheirKeys)
 
 TEST_F(NoticeWindow, ThePrintFileIsCopiedOnceAndKeptAfterwards)
 {
-    const QString file = folder->data(dataFiles::monthNotices(Module1::session().workMonth));
+    const QString file = folder->data(dataFiles::monthNotices(session.workMonth));
     notices.reset();
     ASSERT_TRUE(QFile::remove(file));
     enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
@@ -95,12 +100,13 @@ TEST_F(NoticeWindow, ThePrintFileIsCopiedOnceAndKeptAfterwards)
 
 TEST_F(NoticeWindow, WithoutTheYearsBillingFileThereIsNoData)
 {
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 5, 1); });
+    session.workMonth = QDate(2004, 5, 1);
+    openWindowsUnderIt();
     frmCSTZ w;
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("没有数据!")});
     EXPECT_EQ(w.ListedCount, 0);
     EXPECT_EQ(w.panels[1]->text(), QString());
-    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthNotices(Module1::session().workMonth))));
+    EXPECT_TRUE(QFile::exists(folder->data(dataFiles::monthNotices(session.workMonth))));
 }
 
 TEST_F(NoticeWindow, AnEmptyTzIsSaidAndTheListStays)

@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         StatisticsYear::SetUp();
+        openWindowsUnderIt();
         // Two squads; the paid, the unpaid, a billed month without invoice, a Null paid flag, an invoice
         // of a month not marked as billed, an enterprise billed in another month only.
         enterprise("0005", "戊厂", "化工", "二中队");

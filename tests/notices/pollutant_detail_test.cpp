@@ -1,5 +1,4 @@
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/core/Module1.h"
 #include "qelv/notices/pollutant_detail.h"
 #include "tests/notices/notice_fixture.h"
 
@@ -28,7 +27,7 @@ protected:
 
     int build(const QString& number, QStringList* errors = nullptr)
     {
-        notices::PollutantDetail detail(*dw, *month, *notices, *billing, Module1::session().workMonth);
+        notices::PollutantDetail detail(*dw, *month, *notices, *billing, session.workMonth);
         return detail.build(number, [errors](const QString& e) {
             if (errors)
                 *errors << e;

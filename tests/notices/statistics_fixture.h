@@ -1,6 +1,7 @@
 #pragma once
 // The operating year 2003 (month 5) with its billing file: enterprises in the register with their
 // industry type and squad, their billing rows of the year, and the statistics tables read back as text.
+// A test that opens a window makes the fixture's session the program's current one first.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -31,11 +32,8 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        Module1::setStartupDefaults();
-        Module1::changeSession([&](Session& s) {
-            s.workMonth = QDate(2003, 5, 1);
-            s.orgName = QStringLiteral("某县环境保护局");
-        });
+        session.workMonth = QDate(2003, 5, 1);
+        session.orgName = QStringLiteral("某县环境保护局");
         billingControl::ensureYearFile(programData(), 2003);
         dw = std::make_unique<db::Connection>(db::DataFile{QString::fromLatin1(dataFiles::enterprises)});
         billing = std::make_unique<db::Connection>(db::DataFile{dataFiles::billing(2003)});
@@ -47,7 +45,13 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
+    // Windows opened from now on work under `session` as it stands.
+    void openWindowsUnderIt() { Module1::setSession(session); }
+
 public:
+    // The session the year's reports are made under (which a test may change before it makes one).
+    Session session;
+
     // An enterprise of the register; a null value leaves its column empty.
     void enterprise(const QString& number, const QVariant& name, const QVariant& industry, const QVariant& squad)
     {

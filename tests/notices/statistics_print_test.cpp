@@ -4,7 +4,6 @@
 #include "platform/calendar/calendar.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialogs.h"
-#include "qelv/core/Module1.h"
 #include "qelv/core/data_env.h"
 #include "qelv/core/frmMsgBox.h"
 #include "qelv/core/print_run.h"
@@ -55,7 +54,7 @@ TEST_F(StatisticsReport, TwoPagesOfTitleConditionColumnsPageNumbersCountAndSum)
 {
     const calendar::Fixed clock(QDateTime(QDate(2003, 6, 18), QTime(9, 30)));
     rows(51);
-    const report::Document doc = statistics::renderReport(Module1::session(), QStringLiteral("行业类型=化工 "));
+    const report::Document doc = statistics::renderReport(session, QStringLiteral("行业类型=化工 "));
     ASSERT_EQ(doc.pages.size(), 2u);
     const report::Page& first = doc.pages[0];
     const report::Page& second = doc.pages[1];
@@ -124,8 +123,8 @@ TEST_F(StatisticsReport, TwoPagesOfTitleConditionColumnsPageNumbersCountAndSum)
 TEST_F(StatisticsReport, ATitleOfNameYearAndReportAndAnEmptyTable)
 {
     EXPECT_EQ(statistics::reportTitle(QStringLiteral("B"), QDate(2003, 5, 1)), QStringLiteral("B2003报表"));
-    Module1::changeSession([](Session& s) { s.orgName.clear(); });
-    const report::Document doc = statistics::renderReport(Module1::session(), QString());
+    session.orgName.clear();
+    const report::Document doc = statistics::renderReport(session, QString());
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(textAt(doc.pages[0], 900 + 2236, 1440 + 57), QStringLiteral("2003报表"));
     EXPECT_EQ(textAt(doc.pages[0], 900 + 624, 1440 + 567), QStringLiteral("条件为 "));
@@ -136,8 +135,8 @@ TEST_F(StatisticsReport, ATitleOfNameYearAndReportAndAnEmptyTable)
 TEST_F(StatisticsReport, WithoutTheYearsFileTheTemplateIsRead)
 {
     rows(2);
-    Module1::changeSession([&](Session& s) { s.workMonth = QDate(2004, 1, 1); });
-    const report::Document doc = statistics::renderReport(Module1::session(), QString());
+    session.workMonth = QDate(2004, 1, 1);
+    const report::Document doc = statistics::renderReport(session, QString());
     EXPECT_EQ(textAt(doc.pages[0], 900 + 2236, 1440 + 57), QStringLiteral("某县环境保护局2004报表"));
     EXPECT_EQ(textAt(doc.pages[0], 900 + 1757, 1440 + 1125 + 330 + 57), QStringLiteral("0"));
 }
@@ -155,6 +154,7 @@ protected:
         usePrinter(kSaved, "portrait", folder->path());
         if (!ready())
             return;
+        openWindowsUnderIt();
         enterprise("0001", "甲厂", "化工", "一中队");
         billingRow("0001", {{"M1M", 1234.5}});
         enterprise("0002", "乙厂", "冶金", "二中队");
@@ -195,7 +195,7 @@ TEST_F(StatisticsPrint, PrintsOnA4WhileTheWindowWaitsAndSetsThePaperBack)
         progress = progressShown();
         closed = w.close();
         // A second print is refused while this one waits.
-        refused = statistics::PrintReport(&w, Module1::session(), {}, QString()) == printRun::Outcome::Refused;
+        refused = statistics::PrintReport(&w, session, {}, QString()) == printRun::Outcome::Refused;
     });
     poll.start(0);
     ui::testing::answer(ui::Answer::Ok);

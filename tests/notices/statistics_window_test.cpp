@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         StatisticsYear::SetUp();
+        openWindowsUnderIt();
         enterprise("0001", "甲厂", "化工", "一中队");
         billingRow("0001", {{"M1M", 1234.5}, {"M1", 1}, {"M1N", 1}});
         enterprise("0002", "乙'厂", "冶金", "二中队");
