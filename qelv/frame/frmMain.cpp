@@ -378,6 +378,9 @@ void frmMain::showEvent(QShowEvent* event)
 
 bool frmMain::event(QEvent* event)
 {
+    // A deferred delete ends the window inside the base's handler: nothing of it may be read after.
+    if (event->type() == QEvent::DeferredDelete)
+        return QMainWindow::event(event);
     const bool handled = QMainWindow::event(event);
     // Once the window manager has put its frame around the window, the whole frame is brought onto the
     // screen: a placement saved near the screen's edge otherwise leaves the status bar below it.
