@@ -1,5 +1,7 @@
 #include "bench/bare_generation.h"
 
+#include "platform/db/connection.h"
+
 #include <QTime>
 #include <cmath>
 #include <limits>
@@ -146,7 +148,7 @@ const QStringList categories{QStringLiteral("废水"), QStringLiteral("废气"),
 
 QString assignmentKey(const QString& enterprise, const QString& category)
 {
-    return enterprise.toCaseFolded() + QLatin1Char('\n') + category.toCaseFolded();
+    return db::nocaseKey(enterprise) + QLatin1Char('\n') + db::nocaseKey(category);
 }
 
 Units fen(const std::optional<double>& v)
@@ -283,7 +285,7 @@ Units lateFee(Connection& db, const char* ledgerSchema, const QString& enterpris
                 fee = computedAmount(static_cast<double>(unpaid * static_cast<Units>(days)) / 10000.0 * rate);
         }
     }
-    const QString paidCondition = QStringLiteral("DaoZhangQingKuang=1 AND PiaoJuLeiXing=0 and ZNJYiShou =0");
+    const QString paidCondition = QStringLiteral("DaoZhangQingKuang=1 AND PiaoJuLeiXing=0 and ZNJYiShou =0 AND DaoZhangRiQi IS NOT NULL");
     QList<MarkedRow> rows;
     {
         Statement paid(db, QStringLiteral("Select * from %1 Where %2").arg(table, paidCondition));

@@ -83,7 +83,7 @@ private:
         int kind = 0;
         int outlet = 0;
     };
-    QHash<QString, QList<Assignment>> assignments_; // by enterprise and category, letter case folded
+    QHash<QString, QList<Assignment>> assignments_; // by enterprise and category as the files compare them (db::nocaseKey)
 };
 
 // The late fee a run computes.

@@ -63,12 +63,12 @@ double bareLoop(const QString& dataFolder, const QString& settings)
     sqlite3_prepare_v2(dw, "select DanWeiBianHao, WuRanWuBianHao, PaiWuKou from dwwrw order by rowid", -1, &st,
                        nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        byEnterprise[text(st, 0).toCaseFolded()] << QStringList{text(st, 0), text(st, 1), text(st, 2)};
+        byEnterprise[db::nocaseKey(text(st, 0))] << QStringList{text(st, 0), text(st, 1), text(st, 2)};
     sqlite3_finalize(st);
     QList<QStringList> all;
     sqlite3_prepare_v2(dw, "select DanWeiBianHao from dw order by rowid", -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        all << byEnterprise.value(text(st, 0).toCaseFolded());
+        all << byEnterprise.value(db::nocaseKey(text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(dw);
 
@@ -85,7 +85,7 @@ double bareLoop(const QString& dataFolder, const QString& settings)
                        nullptr);
     QHash<QString, QStringList> variables;
     for (const QStringList& a : std::as_const(all)) {
-        const QString key = a[1].toCaseFolded();
+        const QString key = db::nocaseKey(a[1]);
         if (!variables.contains(key)) {
             QStringList names;
             const QByteArray pollutant = a[1].toUtf8();

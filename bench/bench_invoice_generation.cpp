@@ -6,7 +6,7 @@
 // it marked, as the program does. After each run the rows of the two are compared, and any difference
 // is said on stderr.
 //
-//     bench invoice_generation                the program against the bare loop (no target)
+//     bench invoice_generation                the program against the bare loop (at most 1.5 times as long)
 //     bench invoice_generation_per_invoice    the program's run per invoice (500 invoices a second:
 //                                             at most 2 ms)
 //     bench invoice_generation_growth         the program's run at 4,000 enterprises beside 1,500
@@ -14,6 +14,7 @@
 #include "bench/bare_generation.h"
 #include "bench/synthetic_county.h"
 #include "bench_support.h"
+#include "platform/db/connection.h"
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
@@ -71,11 +72,11 @@ double bareLoop(const QStringList& list, int* invoices)
     {
         QSet<QString> taken;
         for (const QString& number : list)
-            taken.insert(number.toLower());
+            taken.insert(db::nocaseKey(number));
         bare::Statement printed(b,
                                 QStringLiteral("select DanWeiBianHao, M5P, M5MD from kz.KPKZK where trim(M5P) <> ''"));
         while (printed.step())
-            if (taken.contains(printed.text(0).toLower()))
+            if (taken.contains(db::nocaseKey(printed.text(0))))
                 std::fprintf(stderr, "bare loop: %s has a printed invoice\n", qPrintable(printed.text(0)));
     }
     const int lines = linesPerForm(b);
@@ -262,7 +263,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double x = bench::median(at1500.ours), y = bench::median(at1500.base);
-    bench::printRatio("invoice_generation", x, y, "-");
+    bench::printRatio("invoice_generation", x, y, "1.5");
     // Over 500 invoices a second: an invoice takes at most 2 ms.
     bench::printLimit("invoice_generation_per_invoice", x / bench::countySize, targetMsPerInvoice);
     bench::printGrowth("invoice_generation", bench::median(at4000.ours), x);

@@ -8,6 +8,7 @@
 #include "bench/bare_generation.h"
 #include "bench/synthetic_county.h"
 #include "bench_support.h"
+#include "platform/db/connection.h"
 #include "platform/files/files.h"
 #include "platform/ui/application.h"
 #include "qelv/core/Module1.h"
@@ -74,7 +75,7 @@ double bareLoop(const QList<Listed>& list, int* notices)
                             QStringLiteral("Select ID,DanWeiBianHao,WuRanWuBianHao,WuRanWuMingCheng,LeiXing,PaiWuKou "
                                            "from dwf.dwwrw Order By ID ASC"));
         while (all.step())
-            details[all.text(1).toCaseFolded()] << DetailAssignment{all.text(2), all.text(3), all.integer(5)};
+            details[db::nocaseKey(all.text(1))] << DetailAssignment{all.text(2), all.text(3), all.integer(5)};
     }
     bare::Statement reg(b, QStringLiteral("Select LowLever,DanWeiQuangCheng from dwf.dw where DanWeiBianHao=?"));
     bare::Statement billing(b, QStringLiteral("select M5B,M5N from kz.KPKZK where DanWeiBianHao=?"));
@@ -98,7 +99,7 @@ double bareLoop(const QList<Listed>& list, int* notices)
     // Each record is read once per enterprise, for its fee and its detail row.
     QHash<QString, bare::Record> records;
     const auto recordOf = [&b, &records](const QString& table) -> const bare::Record& {
-        const QString key = table.toCaseFolded();
+        const QString key = db::nocaseKey(table);
         auto it = records.find(key);
         if (it == records.end()) {
             bare::Statement select(b, QStringLiteral("Select * from md.\"%1\"").arg(table));
@@ -148,7 +149,7 @@ double bareLoop(const QList<Listed>& list, int* notices)
         total += lateFee;
 
         // The detail sheet: each assignment's record that holds figures, with the period remark.
-        const QList<DetailAssignment> own = details.value(code.toCaseFolded());
+        const QList<DetailAssignment> own = details.value(db::nocaseKey(code));
         if (known.reset().bind(1, code).step() && !known.isNull(0) && !own.isEmpty()) {
             const QString remarkText = remark.reset().bind(1, code).step() ? remark.text(0) : QString();
             for (const DetailAssignment& a : own) {

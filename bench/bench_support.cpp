@@ -80,6 +80,14 @@ void printGrowth(const char* name, double at4000Ms, double at1500Ms)
     printRatio(growth.c_str(), at4000Ms, at1500Ms, "3.0");
 }
 
+void printGrowthBeside(const char* name, double oursGrowth, double bareGrowth, double target)
+{
+    const std::string growth = std::string(name) + "_growth";
+    std::printf("bench %s ours_ms=%.3f base_ms=%.3f ratio=%.2f target=%.1f\n", growth.c_str(), oursGrowth, bareGrowth,
+                bareGrowth > 0 ? oursGrowth / bareGrowth : 0.0, target);
+    std::fflush(stdout);
+}
+
 void printLimit(const char* name, double oursMs, double limitMs)
 {
     if (limitMs > 0)

@@ -48,6 +48,11 @@ void printRatio(const char* name, double oursMs, double baseMs, const char* targ
 // How a step grows with the county: `bench <name>_growth ours_ms=<at 4,000> base_ms=<at 1,500> ratio=..
 // target=3.0`. A step linear in the county takes 2.67 times as long at 4,000 enterprises as at 1,500.
 void printGrowth(const char* name, double at4000Ms, double at1500Ms);
+// How the program's cost grows beside the bare loop's over the same growth of the county:
+// `bench <name>_growth ours_ms=<ours at 4,000 / ours at 1,500> base_ms=<bare's the same> ratio=.. target=<t>`.
+// ours_ms and base_ms are growth factors here, not times; the ratio is the program's growth over the
+// bare loop's, 1.0 where the program's run grows as the work it does.
+void printGrowthBeside(const char* name, double oursGrowth, double bareGrowth, double target);
 inline constexpr int countySize = 1500;
 inline constexpr int largerCounty = 4000;
 // `bench <name> ours_ms=<x> limit_ms=<l>`; a limit of zero or below prints as "-".

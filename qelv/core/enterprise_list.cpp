@@ -1,8 +1,10 @@
 #include "qelv/core/enterprise_list.h"
 
 #include "platform/convert/convert.h"
+#include "platform/db/connection.h"
 #include "platform/ui/twips.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <limits>
@@ -53,6 +55,24 @@ QList<Listed> listed(const QTreeWidget* list, int count)
         out << Listed{item->text(0), item->text(1), item->checkState(0) == Qt::Checked, more};
     }
     return out;
+}
+
+void showInColumn(QTreeWidget* list, int column, const ByNumber& texts)
+{
+    if (texts.isEmpty())
+        return;
+    // Two rows may spell one number in other letter case: both show what their enterprise got.
+    QMultiHash<QString, QTreeWidgetItem*> rows;
+    rows.reserve(list->topLevelItemCount());
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        rows.insert(db::nocaseKey(item->text(0)), item);
+    }
+    for (const auto& [number, text] : texts) {
+        const QString key = db::nocaseKey(number);
+        for (auto it = rows.constFind(key); it != rows.cend() && it.key() == key; ++it)
+            (*it)->setText(column, text);
+    }
 }
 
 } // namespace enterpriseList

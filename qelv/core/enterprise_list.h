@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 
 class QTreeWidget;
 
@@ -36,5 +37,13 @@ struct Listed {
 // The first `count` rows, in list order, as a run takes them; rows the list no longer holds are left
 // out.
 QList<Listed> listed(const QTreeWidget* list, int count);
+
+// What a run gave each enterprise, by its number: the text one column of its row shows.
+using ByNumber = QList<std::pair<QString, QString>>;
+
+// Shows each text in `column` of every row whose number matches its enterprise's, as the files compare
+// numbers (db::nocaseKey); an enterprise the list no longer holds is left out. The rows are keyed once,
+// so a run over the whole county costs one look-up an enterprise, not one comparison a row.
+void showInColumn(QTreeWidget* list, int column, const ByNumber& texts);
 
 } // namespace enterpriseList

@@ -406,15 +406,18 @@ void frmPJSCDY::printInvoices(bool singleSheets)
         return;
     records.reset();
 
-    // The new numbers in the list; an enterprise no longer listed is only left out of it.
-    for (const invoicing::NumberedInvoice& inv : plan->invoices)
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = ListView1->topLevelItem(i);
-            if (db::nocaseKey(item->text(0)) == db::nocaseKey(inv.enterprise))
-                item->setText(2, inv.number);
-        }
+    ShowPrintedNumbers(*plan);
     if (plan->unnumbered > 0)
         ui::inform(invoicing::unnumberedMessage(*plan), this);
+}
+
+void frmPJSCDY::ShowPrintedNumbers(const invoicing::InvoicePrint& plan)
+{
+    enterpriseList::ByNumber numbers;
+    numbers.reserve(plan.invoices.size());
+    for (const invoicing::NumberedInvoice& inv : plan.invoices)
+        numbers.emplace_back(inv.enterprise, inv.number);
+    enterpriseList::showInColumn(ListView1, 2, numbers);
 }
 
 void frmPJSCDY::Command1_Click()

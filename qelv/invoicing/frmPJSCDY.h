@@ -25,6 +25,10 @@ class QStatusBar;
 class QToolBar;
 class QTreeWidget;
 
+namespace invoicing {
+struct InvoicePrint;
+}
+
 namespace ui {
 class DataGrid;
 class FieldBinding;
@@ -48,6 +52,9 @@ public:
     void GenerateInvoices(bool selectedOnly);
     void PrintInvoicesContinuous();
     void PrintInvoicesNonContinuous();
+    // The numbers a print run recorded, in the list beside their enterprises; an enterprise no longer
+    // listed is only left out of it.
+    void ShowPrintedNumbers(const invoicing::InvoicePrint& plan);
 
     // The preview's invoices; null before "显示发票".
     db::Recordset* adoPrimaryRS() const { return preview_ ? &preview_->parent() : nullptr; }

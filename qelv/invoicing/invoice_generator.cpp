@@ -97,6 +97,11 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
+        // The files the run only reads, each read in one transaction: the run asks them a few questions
+        // per enterprise, each of which would otherwise lock and check the file anew.
+        db::ReadTransaction readEnterprises(files_.enterprises);
+        db::ReadTransaction readDischarge(files_.discharge);
+        db::ReadTransaction readBilling(files_.billing);
         monthlyBill::Reader bills(files_, state_);
         // The month's invoice as the billing row records it.
         const billingColumns::Month m(state_.workMonth.month());

@@ -109,3 +109,64 @@ TEST(EnterpriseList, ARunTakesTheLaterColumnsAsTheyStandNow)
     EXPECT_EQ(taken[0].more, (QStringList{"1234", "5", ""}));
     EXPECT_EQ(taken[1].more, (QStringList{"124", "7", ""}));
 }
+
+namespace {
+
+// A row that counts how often its number is read, to tell one look-up an enterprise from a comparison
+// with every row.
+struct CountingRow : QTreeWidgetItem {
+    explicit CountingRow(const QString& number, int* reads)
+        : reads(reads)
+    {
+        setText(0, number);
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::DisplayRole)
+            ++*reads;
+        return QTreeWidgetItem::data(column, role);
+    }
+    int* reads;
+};
+
+} // namespace
+
+// Numbers match as the files compare them: A to Z as a to z, every other character (a full-width
+// letter among them) as it is.
+TEST(EnterpriseList, ARunsTextsShowBesideTheirEnterprisesAsTheFilesMatchNumbers)
+{
+    QTreeWidget list;
+    enterpriseList::setUp(&list, {QStringLiteral("单位编号"), QStringLiteral("单位全称"), QStringLiteral("发票编号")},
+                          {});
+    enterpriseList::fill(&list, {{QStringLiteral("a01"), QStringLiteral("甲"), {QStringLiteral("old")}},
+                                 {QStringLiteral("Ａ02"), QStringLiteral("乙"), {QStringLiteral("old")}},
+                                 {QStringLiteral("003"), QStringLiteral("丙"), {QStringLiteral("old")}},
+                                 {QStringLiteral("B04"), QStringLiteral("丁"), {QStringLiteral("old")}},
+                                 {QStringLiteral("b04"), QStringLiteral("戊"), {QStringLiteral("old")}}});
+    enterpriseList::showInColumn(&list, 2,
+                                 {{QStringLiteral("A01"), QStringLiteral("11")},
+                                  {QStringLiteral("ａ02"), QStringLiteral("12")}, // full-width: another number
+                                  {QStringLiteral("999"), QStringLiteral("13")}, // no longer listed
+                                  {QStringLiteral("b04"), QStringLiteral("14")}});
+    EXPECT_EQ(column(list, 2), (QStringList{"11", "old", "old", "14", "14"}));
+    EXPECT_EQ(column(list, 0), (QStringList{"a01", "Ａ02", "003", "B04", "b04"})) << "numbers as they were";
+    EXPECT_EQ(list.topLevelItemCount(), 5) << "nothing added for a number not listed";
+}
+
+TEST(EnterpriseList, ARunsTextsAreShownWithOneLookUpAnEnterprise)
+{
+    constexpr int county = 400;
+    QTreeWidget list;
+    list.setColumnCount(3);
+    int reads = 0;
+    enterpriseList::ByNumber texts;
+    for (int i = 1; i <= county; ++i) {
+        list.addTopLevelItem(new CountingRow(QString::number(i), &reads));
+        texts.emplace_back(QString::number(county + 1 - i), QString::number(1000 + i));
+    }
+    reads = 0;
+    enterpriseList::showInColumn(&list, 2, texts);
+    EXPECT_LE(reads, 2 * county) << "each row's number read about once, not once for every enterprise";
+    EXPECT_EQ(list.topLevelItem(0)->text(2), QStringLiteral("1400"));
+    EXPECT_EQ(list.topLevelItem(county - 1)->text(2), QStringLiteral("1001"));
+}
