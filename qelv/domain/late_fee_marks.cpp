@@ -154,13 +154,18 @@ void RunMarks::add(const Marked& marked)
         return;
     const InvoiceRun none;
     const InvoiceRun& invoice = marked.invoice ? *marked.invoice : none;
-    if (!insert_)
+    if (!insert_) {
         insert_ = std::make_unique<db::PreparedStatement>(
             print_,
             QStringLiteral("Insert into %1 (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao, "
                            "YuanFaPiaoBianHao, YuanKaiPiaoRiQi, YuanFaPiaoJinE, YuanZNJ, FaPiaoJinE, ZNJ) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(listTable));
+        // Every value comes from a column of the same definition (the register's number, the ledger's
+        // row, the billing row's invoice) or is the run's own flag and amounts: checking each again
+        // would only cost its time, a row at a time over the whole county.
+        insert_->trustValues();
+    }
     for (const lateFeeLedger::InvoiceRow& row : marked.rows)
         insert_->run({marked.enterprise, row.number, stored(row.date), marked.invoice ? 1 : 0, invoice.before.number,
                       stored(invoice.before.date), stored(invoice.before.amount), stored(invoice.before.lateFee),
