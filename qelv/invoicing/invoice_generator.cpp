@@ -97,11 +97,6 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
-        // The files the run only reads, each read in one transaction: the run asks them a few questions
-        // per enterprise, each of which would otherwise lock and check the file anew.
-        db::ReadTransaction readEnterprises(files_.enterprises);
-        db::ReadTransaction readDischarge(files_.discharge);
-        db::ReadTransaction readBilling(files_.billing);
         monthlyBill::Reader bills(files_, state_);
         // The month's invoice as the billing row records it.
         const billingColumns::Month m(state_.workMonth.month());
@@ -132,6 +127,16 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         billing.done();
 
         db::Transaction writes(files_.print);
+        // The files the run only reads, each read in one transaction: the run asks them a few questions
+        // per enterprise, each of which would otherwise lock and check the file anew. Begun only once the
+        // run holds the print file and the late-fee file for writing, as the notice run does: a
+        // renumbering, a payment or a print of another copy holds the late-fee file and, to commit,
+        // waits for the readers of the register, the month's data and the billing file; a run holding
+        // those while it waited for the late-fee file would wait for that copy in turn, and both would
+        // give up.
+        db::ReadTransaction readEnterprises(files_.enterprises);
+        db::ReadTransaction readDischarge(files_.discharge);
+        db::ReadTransaction readBilling(files_.billing);
         generationRun::LineIds ids(QStringLiteral("溢出：一次生成的发票行多于 32767 行"));
         const QString blank = QStringLiteral(" ");
         const QString fillerItem = QString(9, QLatin1Char(' '));
