@@ -363,7 +363,7 @@ int main(int argc, char** argv)
         bench::putBack(pristineBilling, dataFiles::billing(month.year()));
     };
 
-    const int repetitions = bench::repetitions(3);
+    const int repetitions = bench::repetitions(5);
     // The billing rows the records went into, compared after each pair of runs.
     const QString billingFile = files::dataFile(dataFiles::billing(month.year()));
     // The program's run and the bare loop's in turns on a county of the size set, each from the month as
