@@ -42,8 +42,8 @@ CREATE INDEX "tzdw_DanWeiBianHao" ON "tzdw" ("DanWeiBianHao");
 CREATE INDEX "MX_DanWeiBianHao" ON "MX" ("DanWeiBianHao");
 CREATE INDEX "WuRanWuMingXi_DanWeiBianHao" ON "WuRanWuMingXi" ("DanWeiBianHao");
 
--- The late payments the month's notice run marked as charged, so that the next run sets back those
--- whose charge reached no document (qelv/domain/late_fee_marks.h).
+-- The late payments the month's notice run marked as charged, as layout 2 kept them; the next
+-- layout keeps them in the late-fee file instead (qelv/domain/late_fee_charges.h).
 CREATE TABLE "YiShouZNJ" (
   "DanWeiBianHao" TEXT(50) COLLATE NOCASE CHECK (length("DanWeiBianHao") <= 50),
   "FaPiaoBianHao" TEXT(50) COLLATE NOCASE CHECK (length("FaPiaoBianHao") <= 50),

@@ -47,6 +47,16 @@ void bringUp(const QString& path, int today)
     file.openPath(path, Layout::AsItIs);
     bool newer = false;
     try {
+        const int before = file.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        if (before < today)
+            for (const Layouts::Companion& c : layouts->companions(path, before)) {
+                if (!QFileInfo::exists(c.path))
+                    continue;
+                // Brought up, or refused, on a connection of its own first: attached here, it is not
+                // checked again.
+                Connection{}.openPath(c.path);
+                file.attachPath(c.path, c.schema);
+            }
         // Another copy of the program may bring the file up meanwhile: the version is read again
         // once the file is the transaction's to write.
         Transaction steps(file);

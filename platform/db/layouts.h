@@ -8,6 +8,7 @@
 // - one whose version is older is brought up to today's in one transaction of its own, on a connection
 //   of its own, before the connection that opened it uses it: all steps, and the version, or none;
 // - a file of no kind known (a transient file, a test's own) is opened as it is.
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,20 @@ public:
     // Brings the file, of the kind its name tells, from `version` up to today's layout, inside the
     // transaction the layer holds on it; the layer then states today's version. Throws db::Error.
     virtual void upgrade(Connection& file, int version) const = 0;
+
+    // Files beside it that the upgrade of the file at `path` from `version` moves records into, so that
+    // both change in its one transaction: the layer brings each up to its own layout and attaches it
+    // under `schema` before the transaction begins. One that does not exist is left out.
+    struct Companion {
+        QString path;
+        QString schema;
+    };
+    virtual QList<Companion> companions(const QString& path, int version) const
+    {
+        (void)path;
+        (void)version;
+        return {};
+    }
 };
 
 // The program's layouts, for every connection from now on; null for none. Not owned: it lives as long

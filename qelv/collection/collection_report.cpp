@@ -77,12 +77,10 @@ struct Document {
 void markInvoices(const QList<Document>& documents)
 {
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
+    const lateFeeLedger::File file{ledgers, QString()};
     db::inTransaction(ledgers, [&] {
         for (const Document& d : documents)
-            ledgers.execute(QStringLiteral("Update %1 Set PiaoJuLeiXing=1 Where %2")
-                                .arg(db::quoteIdentifier(lateFeeLedger::tableName(d.enterprise)),
-                                     lateFeeLedger::invoiceRowCondition()),
-                            lateFeeLedger::invoiceRowParams(d.number, d.invoiceDate));
+            lateFeeLedger::markCollected(file, d.enterprise, {d.number, d.invoiceDate});
     });
 }
 

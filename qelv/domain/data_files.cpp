@@ -2,6 +2,8 @@
 
 #include "platform/files/files.h"
 
+#include <QRegularExpression>
+
 namespace dataFiles {
 
 namespace {
@@ -66,6 +68,17 @@ QString monthInvoices(const QDate& month)
 {
     return monthScoped(monthInvoicesHead, month);
 }
+std::optional<QDate> monthOf(const QString& fileName)
+{
+    static const QRegularExpression scoped(QStringLiteral("^qelv[a-z]+([0-9]{1,9})_([0-9]{1,2})\\.mdb$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = scoped.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate month(match.captured(1).toInt(), match.captured(2).toInt(), 1);
+    return month.isValid() ? std::optional<QDate>(month) : std::nullopt;
+}
+
 QString monthCollections(const QDate& month)
 {
     return monthScoped(monthCollectionsHead, month);

@@ -48,6 +48,9 @@ QString monthNotices(const QDate& month); // qelvtzPrint<y>_<m>.mdb
 QString monthInvoices(const QDate& month); // qelvfpPrint<y>_<m>.mdb
 QString monthCollections(const QDate& month); // qelvwtPrint<y>_<m>.mdb
 
+// The operating month a month-scoped name tells (qelvfpPrint2003_5.mdb: May 2003); none for another name.
+std::optional<QDate> monthOf(const QString& fileName);
+
 // The kinds of database file: files of one kind have one layout (a template and the files copied
 // from it are of one kind). Transient files and the copies kept aside are of none.
 enum class Kind {

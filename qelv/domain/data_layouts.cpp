@@ -1,8 +1,13 @@
 #include "qelv/domain/data_layouts.h"
 
+#include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/layouts.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "qelv/domain/billing_columns.h"
+#include "qelv/domain/late_fee_charges.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -132,8 +137,9 @@ void feeListIndexed(db::Connection& file)
 
 // --- the invoice and the notice print files ---------------------------------------------------------------
 
-// The late payments a generation run marked as charged (see late_fee_marks.h): the enterprise, the ledger
-// row by its invoice number and date, and for an invoice run what it knew of the enterprise's invoice.
+// The late payments a generation run marked as charged, as layout 2 listed them (layout 3 moves them
+// into the ledger file): the enterprise, the ledger row by its invoice number and date, and for an
+// invoice run what it knew of the enterprise's invoice.
 QList<db::ColumnDef> chargedLatePayments()
 {
     return {nullable("DanWeiBianHao", ColumnType::Text, 50),     nullable("FaPiaoBianHao", ColumnType::Text, 50),
@@ -158,6 +164,104 @@ void noticesIndexedWithCharges(db::Connection& file)
     indexByEnterprise(file, QStringLiteral("MX"));
     indexByEnterprise(file, QStringLiteral("WuRanWuMingXi"));
     tableWhenMissing(file, "YiShouZNJ", chargedLatePayments());
+}
+
+// 3: which document charges a late payment is the ledger file's to keep (see late_fee_charges.h): the
+// run's list moves there, each listed late payment to the document that charges it, and goes. The
+// ledger file, and for invoices the year's billing file, are attached as companions (see companions()).
+const char* const companionLedgers = "qelv_up_ledgers";
+const char* const companionBilling = "qelv_up_billing";
+
+bool isAttached(db::Connection& file, const char* schema)
+{
+    return file.scalar(QStringLiteral("select count(*) from pragma_database_list where name = ?"),
+                       {QString::fromLatin1(schema)})
+               .toInt() > 0;
+}
+
+// Whether an earlier run's invoice, as the list recorded it, went out in print: the billing row records
+// under a number the amount and late fee the run's invoice carried, and not the invoice the run found.
+struct ListedInvoice {
+    QString number;
+    QDate date;
+    std::optional<convert::Currency> amount;
+    std::optional<convert::Currency> lateFee;
+};
+ListedInvoice listedInvoice(const QVariant& number, const QVariant& date, const QVariant& amount, const QVariant& fee)
+{
+    return {number.isNull() ? QString() : number.toString().trimmed(), date.isNull() ? QDate() : date.toDate(),
+            lateFeeLedger::storedAmount(amount), lateFeeLedger::storedAmount(fee)};
+}
+
+void chargesMovedToLedgers(db::Connection& file, lateFeeCharges::Kind kind, const char* documents)
+{
+    const QString list = QStringLiteral("YiShouZNJ");
+    if (!file.tableExists(list))
+        return;
+    const std::optional<QDate> month = dataFiles::monthOf(QFileInfo(file.path()).fileName());
+    if (month && isAttached(file, companionLedgers)) {
+        const lateFeeLedger::File ledgers{file, QString::fromLatin1(companionLedgers)};
+        const bool billing = kind == lateFeeCharges::Kind::Invoice && isAttached(file, companionBilling) &&
+            file.tableExists(QStringLiteral("KPKZK"), false, QString::fromLatin1(companionBilling));
+        const billingColumns::Month c(month->month());
+        auto rows = file.openRecordset(QStringLiteral("select * from YiShouZNJ order by rowid"), {},
+                                       db::LockType::ForwardOnly);
+        for (; !rows->isEOF(); rows->moveNext()) {
+            const QString enterprise = rows->value(QStringLiteral("DanWeiBianHao")).toString();
+            if (!lateFeeLedger::exists(file, enterprise, ledgers.schema))
+                continue;
+            const QVariant date = rows->value(QStringLiteral("KaiPiaoRiQi"));
+            const lateFeeLedger::InvoiceRow payment{rows->value(QStringLiteral("FaPiaoBianHao")).toString(),
+                                                    date.isNull() ? QDate() : date.toDate()};
+            const bool generated =
+                file.scalar(QStringLiteral("select count(*) from %1 where DanWeiBianHao = ?")
+                                .arg(QString::fromLatin1(documents)),
+                            {enterprise})
+                    .toInt() > 0;
+            std::optional<lateFeeLedger::InvoiceRow> printedAs;
+            if (billing && convert::toDouble(rows->value(QStringLiteral("FaPiao"))) != 0) {
+                auto row = file.openRecordset(
+                    QStringLiteral("select %1, %2, %3, %4 from %5 where DanWeiBianHao = ?")
+                        .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(), c.lateFee(),
+                             db::qualified(QString::fromLatin1(companionBilling), QStringLiteral("KPKZK"))),
+                    {enterprise}, db::LockType::ForwardOnly);
+                if (!row->isEOF()) {
+                    const ListedInvoice now = listedInvoice(row->value(0), row->value(1), row->value(2), row->value(3));
+                    const ListedInvoice before = listedInvoice(
+                        rows->value(QStringLiteral("YuanFaPiaoBianHao")), rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
+                        rows->value(QStringLiteral("YuanFaPiaoJinE")), rows->value(QStringLiteral("YuanZNJ")));
+                    const auto amount = lateFeeLedger::storedAmount(rows->value(QStringLiteral("FaPiaoJinE")));
+                    const auto fee = lateFeeLedger::storedAmount(rows->value(QStringLiteral("ZNJ")));
+                    const bool unchanged = now.number == before.number && now.date == before.date &&
+                        now.amount == before.amount && now.lateFee == before.lateFee;
+                    if (!now.number.isEmpty() && amount && now.amount == amount && now.lateFee == fee && !unchanged)
+                        printedAs = lateFeeLedger::InvoiceRow{now.number, now.date};
+                }
+            }
+            lateFeeCharges::adoptEarlier(ledgers, {kind, *month, enterprise}, payment, printedAs, generated);
+        }
+    }
+    file.dropTable(list);
+}
+
+void invoiceChargesMovedToLedgers(db::Connection& file)
+{
+    chargesMovedToLedgers(file, lateFeeCharges::Kind::Invoice, "KPDW");
+}
+
+void noticeChargesMovedToLedgers(db::Connection& file)
+{
+    chargesMovedToLedgers(file, lateFeeCharges::Kind::Notice, "tzdw");
+}
+
+// --- qelvdwznj.mdb --------------------------------------------------------------------------------------
+
+// 2: which document charges each late payment (see late_fee_charges.h); the marks already set stay
+// charged, by documents of an earlier version.
+void ledgersWithCharges(db::Connection& file)
+{
+    lateFeeCharges::ensureTable(file);
+    lateFeeCharges::keepEarlierMarks(file);
 }
 
 // --- qelvwtPrint.mdb, qelvwtPrint<y>_<m>.mdb ----------------------------------------------------------------
@@ -185,14 +289,15 @@ std::vector<Step> stepsOf(Kind kind)
     case Kind::FeeList:
         return {feeListIndexed};
     case Kind::InvoicePrint:
-        return {invoicesIndexedWithCharges};
+        return {invoicesIndexedWithCharges, invoiceChargesMovedToLedgers};
     case Kind::NoticePrint:
-        return {noticesIndexedWithCharges};
+        return {noticesIndexedWithCharges, noticeChargesMovedToLedgers};
+    case Kind::LateFeeLedgers:
+        return {ledgersWithCharges};
     case Kind::CollectionPrint:
         return {collectionsWithTheirInvoices};
     case Kind::Pollutants:
     case Kind::SpecialEquivalents:
-    case Kind::LateFeeLedgers:
     case Kind::Blank:
     case Kind::PrintLayouts:
     case Kind::DischargeData:
@@ -221,6 +326,26 @@ public:
     {
         if (const std::optional<Kind> kind = dataFiles::kindOf(QFileInfo(file.path()).fileName()))
             runSteps(file, *kind, version);
+    }
+    // A month's invoice or notice print file that still lists the late payments its runs charged moves
+    // the list into the ledger file (step 3), with the year's billing file to tell the printed invoices.
+    QList<Companion> companions(const QString& path, int version) const override
+    {
+        const QFileInfo info(path);
+        const std::optional<Kind> kind = dataFiles::kindOf(info.fileName());
+        const std::optional<QDate> month = dataFiles::monthOf(info.fileName());
+        if (!kind || !month || (*kind != Kind::InvoicePrint && *kind != Kind::NoticePrint) || version >= 3)
+            return {};
+        db::Connection file;
+        file.openPath(path, db::Layout::AsItIs);
+        if (!file.tableExists(QStringLiteral("YiShouZNJ")) ||
+            file.scalar(QStringLiteral("select count(*) from YiShouZNJ")).toInt() == 0)
+            return {};
+        const dataFiles::Folder folder(info.absolutePath());
+        QList<Companion> out{{folder.file(dataFiles::lateFeeLedgers), QString::fromLatin1(companionLedgers)}};
+        if (*kind == Kind::InvoicePrint)
+            out << Companion{folder.file(dataFiles::billing(month->year())), QString::fromLatin1(companionBilling)};
+        return out;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "qelv/domain/generation_run.h"
 
 #include "platform/convert/convert.h"
+#include "platform/db/transaction.h"
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/fee_items.h"
@@ -15,8 +16,11 @@ RunState RunState::of(const Session& session)
     return {session.workMonth, session.invoiceDate, session.userName, session.lateFee};
 }
 
-void RunFiles::openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile)
+void RunFiles::openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile,
+                         lateFeeCharges::Kind kind)
 {
+    documents = kind;
+    this->workMonth = workMonth;
     enterprises.openPath(folder.file(dataFiles::enterprises));
     discharge.openPath(folder.file(dataFiles::monthData(workMonth)));
     print.openPath(folder.file(printFile));
@@ -29,9 +33,13 @@ void RunFiles::openMonth(const dataFiles::Folder& folder, const QDate& workMonth
 
 files::WorkLock holdMonthRun(const db::Connection& print, const RunState& state, const QString& documents)
 {
-    return files::WorkLock(print.path(),
-                           QStringLiteral("生成 %1的%2（操作员 %3）")
-                               .arg(convert::formatYearMonthCn(state.workMonth), documents, state.userName));
+    return files::WorkLock(print.path(), monthWork(state, QStringLiteral("生成"), documents));
+}
+
+QString monthWork(const RunState& state, const QString& work, const QString& documents)
+{
+    return QStringLiteral("%1 %2的%3（操作员 %4）")
+        .arg(work, convert::formatYearMonthCn(state.workMonth), documents, state.userName);
 }
 
 StillListed::StillListed(RunFiles& files)
@@ -115,10 +123,23 @@ QString periodText(const QVariant& remark, const QDate& workMonth)
     return QStringLiteral("(%1)").arg(remark.toString());
 }
 
-convert::Currency lateFee(db::Connection& print, const RunState& state, const QString& enterprise,
+bool takeOutEarlier(RunFiles& files, const QStringList& tables)
+{
+    return db::inTransaction(files.print, [&] {
+        lateFeeCharges::throwAway(lateFeeLedger::Attached::on(files.print), files.documents, files.workMonth);
+        bool documents = false;
+        for (const QString& table : tables)
+            documents |= files.print.execute(QStringLiteral("Delete from %1").arg(db::quoteIdentifier(table))) > 0;
+        return documents;
+    });
+}
+
+convert::Currency lateFee(RunFiles& files, const RunState& state, const QString& enterprise,
                           QList<lateFeeLedger::InvoiceRow>* marked)
 {
-    lateFeeLedger::Charged charged = lateFeeLedger::charge(print, enterprise, state.invoiceDate, state.lateFee);
+    const lateFeeCharges::Charged charged =
+        lateFeeCharges::charge(lateFeeLedger::Attached::on(files.print), {files.documents, files.workMonth, enterprise},
+                               state.invoiceDate, state.lateFee);
     if (marked)
         *marked += charged.rows;
     return feeItems::wholeFen(charged.fee);

@@ -5,14 +5,15 @@
 // Each run words its lines and lays out its print file in its own way; what both compute alike is
 // decided here once, so that a notice and the invoice of the same month agree.
 //
-// A run that stops leaves nothing of itself: its rows and its late-fee marks go in one transaction on
-// its print file with the late-fee file attached, rolled back when it stops (see lateFeeMarks).
+// A run that stops leaves nothing of itself: its rows and its late-fee charges go in one transaction on
+// its print file with the late-fee file attached, rolled back when it stops (see lateFeeCharges).
 #include "platform/convert/currency.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared.h"
 #include "platform/error/error.h"
 #include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_charges.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/session.h"
 
@@ -46,19 +47,31 @@ struct RunFiles {
     db::Connection print;
     db::Connection billing;
     QString ledgersPath; // the late-fee file, as resolved
+    lateFeeCharges::Kind documents = lateFeeCharges::Kind::Invoice; // what the print file holds
+    QDate workMonth;
 
 protected:
     // Opens them in `folder` for the operating month, with `printFile` (a data file's name) as the
     // print file, the look-up indexes made where a file lacks them; throws db::Error for a file that is
     // missing.
-    void openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile);
+    void openMonth(const dataFiles::Folder& folder, const QDate& workMonth, const QString& printFile,
+                   lateFeeCharges::Kind kind);
 };
+
+// Takes the month's earlier run of the files' kind out of the print file in one transaction of its own,
+// with the late-fee file attached to it: its documents thrown away (lateFeeCharges::throwAway) and
+// `tables`, those of its documents, emptied. Returns whether they held any document, so that a run
+// that stops later can say they are gone. Throws db::Error, changing nothing.
+bool takeOutEarlier(RunFiles& files, const QStringList& tables);
 
 // The month's run of one kind (`documents`: "发票", "通知单"), held from the take-out of the earlier run
 // to the new run's last write: two copies of the program would otherwise each take the earlier run out
 // before either writes, and the print file would hold both runs. Another copy's run of the same kind in
 // the month waits for this one, or is refused naming it (files::WorkBusy).
 files::WorkLock holdMonthRun(const db::Connection& print, const RunState& state, const QString& documents);
+// How another copy names work on the month's documents of a kind: "生成 2003年05月的发票（操作员 张三）".
+// Other work that a run must not meet (the print, "打印") holds the same lock with its own words.
+QString monthWork(const RunState& state, const QString& work, const QString& documents);
 
 // Whether an enterprise of the window's list, read before the run began, is still under its number in
 // the register and in the year's billing file when the run comes to it: an enterprise renumbered by
@@ -135,11 +148,10 @@ private:
 // when the row holds a remark (neither Null nor empty), else the operating month, "(2003年05月)".
 QString periodText(const QVariant& remark, const QDate& workMonth);
 
-// The late fee an enterprise's new document carries (lateFeeLedger::charge with the run's state, on
+// The late fee an enterprise's new document carries (lateFeeCharges::charge with the run's state, on
 // the ledgers attached to the run's print file), taken at whole fen, halves to even, so that the
-// document's line, its total and its capitals agree. `marked` receives the late payments it marks as
-// charged.
-convert::Currency lateFee(db::Connection& print, const RunState& state, const QString& enterprise,
+// document's line, its total and its capitals agree. `marked` receives the late payments it charges.
+convert::Currency lateFee(RunFiles& files, const RunState& state, const QString& enterprise,
                           QList<lateFeeLedger::InvoiceRow>* marked);
 
 } // namespace generationRun

@@ -7,7 +7,6 @@
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/late_fee_marks.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -119,8 +118,6 @@ void checkLedgerRows(int changed, const QString& table)
 } // namespace
 
 Writer::Writer(const dataFiles::Folder& folder, int year)
-    : folder_(folder),
-      year_(year)
 {
     billing_.openPath(existingDataFile(folder, dataFiles::billing(year)));
     ledgerPath_ = existingDataFile(folder, QString::fromLatin1(dataFiles::lateFeeLedgers));
@@ -137,10 +134,9 @@ void Writer::attachLedgers()
     }
 }
 
-QString Writer::ledgerTable(const QString& enterprise) const
+lateFeeLedger::File Writer::ledgers()
 {
-    return QString::fromLatin1(ledgerSchema) + QLatin1Char('.') +
-        db::quoteIdentifier(lateFeeLedger::tableName(enterprise));
+    return lateFeeLedger::File{billing_, QString::fromLatin1(ledgerSchema)};
 }
 
 Recorded Writer::record(const Invoice& invoice, const Change& change)
@@ -154,16 +150,14 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
         attachLedgers();
         const int m = invoice.month;
         const billingColumns::Month c(m);
-        QStringList billingSets, ledgerSets;
+        QStringList billingSets;
         QVariantList values;
         if (change.paid) {
             billingSets << c.paid() + QStringLiteral(" = ?");
-            ledgerSets << QStringLiteral("DaoZhangQingKuang = ?");
             values << *change.paid;
         }
         if (change.date) {
             billingSets << c.paymentDate() + QStringLiteral(" = ?");
-            ledgerSets << QStringLiteral("DaoZhangRiQi = ?");
             values << (change.date->isValid() ? QVariant(*change.date) : QVariant());
         }
         QString where = listedCondition(m);
@@ -204,58 +198,16 @@ Recorded Writer::record(const Invoice& invoice, const Change& change)
                             listedParams(invoice))
                     .toInt() > 0)
                 throw Error(QStringLiteral("到账的发票必须有到账日期。"));
-            const QString table = ledgerTable(invoice.enterprise);
-            checkLedgerRows(
-                billing_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                     .arg(table, ledgerSets.join(u", "), lateFeeLedger::invoiceRowCondition()),
-                                 values + lateFeeLedger::invoiceRowParams(invoice.number, invoice.invoiceDate)),
-                lateFeeLedger::tableName(invoice.enterprise));
+            checkLedgerRows(lateFeeLedger::recordPayment(ledgers(), invoice.enterprise,
+                                                         {invoice.number, invoice.invoiceDate}, change.paid,
+                                                         change.date),
+                            lateFeeLedger::tableName(invoice.enterprise));
             return Recorded{};
         });
     } catch (const std::exception&) {
         rethrowFor(QStringLiteral("发票 %1（单位 %2）的到账没有登记：").arg(invoice.number, invoice.enterprise));
     }
 }
-
-namespace {
-
-const char* const printSchema = "fp";
-
-// The month's invoice print file attached to the writer's connection for one change, when the folder
-// has it: the late-fee marks it lists change with the billing row and the ledger, all or nothing.
-class AttachedPrintFile {
-public:
-    AttachedPrintFile(db::Connection& billing, const dataFiles::Folder& folder, const QDate& month)
-        : billing_(billing)
-    {
-        const QString path = folder.file(dataFiles::monthInvoices(month));
-        if (!files::exists(path))
-            return;
-        billing_.attachPath(files::resolve(path), QString::fromLatin1(printSchema));
-        attached_ = true;
-    }
-    ~AttachedPrintFile()
-    {
-        if (!attached_)
-            return;
-        try {
-            billing_.detach(QString::fromLatin1(printSchema));
-        } catch (...) {
-            // The writer's connection goes soon after; nothing stays attached beyond it.
-            platform::warnDropped("voiding: detaching the invoice print file");
-        }
-    }
-    AttachedPrintFile(const AttachedPrintFile&) = delete;
-    AttachedPrintFile& operator=(const AttachedPrintFile&) = delete;
-
-    bool attached() const { return attached_; }
-
-private:
-    db::Connection& billing_;
-    bool attached_ = false;
-};
-
-} // namespace
 
 int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
 {
@@ -266,21 +218,9 @@ int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
         attachLedgers();
         const int m = invoice.month;
         const billingColumns::Month c(m);
-        const AttachedPrintFile print(billing_, folder_, QDate(year_, m, 1));
         return db::inTransaction(billing_, [&] {
             QString where = listedCondition(m);
             QVariantList params = listedParams(invoice);
-            // The invoice as the billing row records it, which is what its print recorded.
-            lateFeeMarks::RecordedInvoice recorded;
-            {
-                auto row = billing_.openRecordset(
-                    QStringLiteral("SELECT %1, %2, %3, %4 FROM KPKZK WHERE %5")
-                        .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(), c.lateFee(), where),
-                    params, db::LockType::ForwardOnly);
-                if (!row->isEOF())
-                    recorded = lateFeeMarks::RecordedInvoice::fromValues(row->value(0), row->value(1), row->value(2),
-                                                                         row->value(3));
-            }
             if (listedPaid) {
                 where += QStringLiteral(" AND (ifnull(%1, 0) <> 0) = ?").arg(c.paid());
                 params << (*listedPaid ? 1 : 0);
@@ -300,15 +240,10 @@ int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
                                 .arg(invoice.enterprise)
                                 .arg(m));
             checkBillingRows(voided, invoice.enterprise, m);
-            checkLedgerRows(
-                billing_.execute(QStringLiteral("DELETE FROM %1 WHERE %2")
-                                     .arg(ledgerTable(invoice.enterprise), lateFeeLedger::invoiceRowCondition()),
-                                 lateFeeLedger::invoiceRowParams(invoice.number, invoice.invoiceDate)),
-                lateFeeLedger::tableName(invoice.enterprise));
-            if (!print.attached())
-                return 0;
-            return lateFeeMarks::setBackVoided(billing_, QString::fromLatin1(printSchema),
-                                               ledgerTable(invoice.enterprise), invoice.enterprise, recorded);
+            const lateFeeLedger::Voided gone =
+                lateFeeLedger::voidInvoice(ledgers(), invoice.enterprise, {invoice.number, invoice.invoiceDate});
+            checkLedgerRows(gone.rows, lateFeeLedger::tableName(invoice.enterprise));
+            return gone.setBack;
         });
     } catch (const std::exception&) {
         rethrowFor(QStringLiteral("发票 %1（单位 %2）没有作废：").arg(invoice.number, invoice.enterprise));
@@ -349,9 +284,7 @@ void Writer::renumber(const QString& enterprise, int month, const QString& liste
                             {enterprise, newNumber})
                     .toDate();
             checkLedgerRows(
-                billing_.execute(QStringLiteral("UPDATE %1 SET FaPiaoBianHao = ? WHERE %2")
-                                     .arg(ledgerTable(enterprise), lateFeeLedger::invoiceRowCondition()),
-                                 QVariantList{newNumber} + lateFeeLedger::invoiceRowParams(listedNumber, invoiceDate)),
+                lateFeeLedger::renumberInvoice(ledgers(), enterprise, {listedNumber, invoiceDate}, newNumber),
                 lateFeeLedger::tableName(enterprise));
         });
     } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QDate>
 #include <QString>
@@ -106,8 +107,7 @@ public:
     // Voids the invoice in one transaction: its ledger row deleted, and in KPKZK its number emptied,
     // its amount and paid flag 0, its invoice and payment dates cleared; its capitals, late fee and the
     // month's billing columns stay. The late payments whose late fee the invoice charged are set back
-    // in the ledger and no longer listed in its month's invoice print file (see lateFeeMarks), so the
-    // enterprise's next invoice or notice charges them; returns how many. Refused for an invoice
+    // (see lateFeeCharges), so the enterprise's next invoice or notice charges them; returns how many. Refused for an invoice
     // without a number. With `listedPaid`, whether the list showed the invoice paid (the window asked
     // accordingly), an invoice paid or unpaid since is Stale too: a payment the operator was not told
     // of is never cleared. Throws as record() does.
@@ -125,10 +125,8 @@ public:
 
 private:
     void attachLedgers();
-    QString ledgerTable(const QString& enterprise) const;
-    dataFiles::Folder folder_;
+    lateFeeLedger::File ledgers();
     db::Connection billing_;
-    int year_ = 0;
     QString ledgerPath_;
     bool attached_ = false;
 };

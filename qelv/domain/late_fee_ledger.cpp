@@ -6,12 +6,25 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/error/error.h"
+#include "qelv/domain/late_fee_charges.h"
+
+#include <QStringList>
 
 namespace lateFeeLedger {
 
 QString tableName(const QString& number)
 {
     return QStringLiteral("ZNJ") + number;
+}
+
+QString File::table(const QString& name) const
+{
+    return db::qualified(schema, name);
+}
+
+QString File::ledger(const QString& enterprise) const
+{
+    return table(tableName(enterprise));
 }
 
 QList<db::ColumnDef> columns()
@@ -113,24 +126,115 @@ QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table)
     return readRows(ledgers, table, nullptr);
 }
 
-Charged charge(db::Connection& ledgers, const QString& enterprise, const QDate& invoiceDate, const LateFeeTerms& terms)
+QList<lateFee::LedgerRow> rowsWithIds(db::Connection& ledgers, const QString& table, QList<qint64>* ids)
 {
-    Charged out;
-    if (!terms.on)
-        return out;
-    const QString table = db::quoteIdentifier(tableName(enterprise));
-    QList<qint64> ids;
-    const QList<lateFee::LedgerRow> all = readRows(ledgers, table, &ids);
-    const lateFee::Charge charge = lateFee::compute(all, invoiceDate, terms);
-    out.fee = charge.fee;
-    if (charge.charged.isEmpty())
-        return out;
-    db::PreparedStatement mark(ledgers, QStringLiteral("Update %1 Set ZNJYiShou = 1 Where rowid = ?").arg(table));
-    for (const qsizetype i : charge.charged) {
-        mark.run({ids.at(i)});
-        out.rows << InvoiceRow{all.at(i).number, all.at(i).invoiced.day()};
+    return readRows(ledgers, table, ids);
+}
+
+int recordPayment(const File& file, const QString& enterprise, const InvoiceRow& invoice, const std::optional<int>& paid,
+                  const std::optional<QDate>& paidOn)
+{
+    QStringList sets;
+    QVariantList values;
+    if (paid) {
+        sets << QStringLiteral("DaoZhangQingKuang = ?");
+        values << *paid;
+    }
+    if (paidOn) {
+        sets << QStringLiteral("DaoZhangRiQi = ?");
+        values << (paidOn->isValid() ? QVariant(*paidOn) : QVariant());
+    }
+    if (sets.isEmpty())
+        return 0;
+    return file.conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(file.ledger(enterprise), sets.join(u", "), invoiceRowCondition()),
+                             values + invoiceRowParams(invoice.number, invoice.date));
+}
+
+Voided voidInvoice(const File& file, const QString& enterprise, const InvoiceRow& invoice)
+{
+    Voided out;
+    out.rows = file.conn.execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(file.ledger(enterprise), invoiceRowCondition()),
+        invoiceRowParams(invoice.number, invoice.date));
+    out.setBack = lateFeeCharges::voided(file, enterprise, invoice);
+    return out;
+}
+
+int renumberInvoice(const File& file, const QString& enterprise, const InvoiceRow& invoice, const QString& newNumber)
+{
+    const int changed = file.conn.execute(
+        QStringLiteral("UPDATE %1 SET FaPiaoBianHao = ? WHERE %2").arg(file.ledger(enterprise), invoiceRowCondition()),
+        QVariantList{newNumber} + invoiceRowParams(invoice.number, invoice.date));
+    lateFeeCharges::invoiceRenumbered(file, enterprise, invoice, newNumber);
+    return changed;
+}
+
+void markCollected(const File& file, const QString& enterprise, const InvoiceRow& invoice)
+{
+    file.conn.execute(
+        QStringLiteral("Update %1 Set PiaoJuLeiXing=1 Where %2").arg(file.ledger(enterprise), invoiceRowCondition()),
+        invoiceRowParams(invoice.number, invoice.date));
+}
+
+Settled settled(const File& file, const QString& enterprise, const InvoiceRow& invoice)
+{
+    Settled out;
+    auto rows = file.conn.openRecordset(QStringLiteral("select DaoZhangQingKuang, PiaoJuLeiXing from %1 where %2")
+                                            .arg(file.ledger(enterprise), invoiceRowCondition()),
+                                        invoiceRowParams(invoice.number, invoice.date), db::LockType::ReadOnly);
+    const auto set = [&rows](int column) {
+        const QVariant v = rows->value(column);
+        return !v.isNull() && convert::toDouble(v) != 0;
+    };
+    for (; !rows->isEOF(); rows->moveNext()) {
+        out.paid |= set(0);
+        out.collected |= set(1);
     }
     return out;
+}
+
+void recordPrint(const File& file, const QString& enterprise, const QDate& month, const InvoiceRow& earlier,
+                 const InvoiceRow& invoice, const convert::Currency& total, const convert::Currency& lateFee,
+                 bool lateFeesOn)
+{
+    // A re-print replaces the earlier number's row; a row of that number from another year stays.
+    if (!earlier.number.isEmpty())
+        file.conn.execute(QStringLiteral("Delete from %1 where %2").arg(file.ledger(enterprise), invoiceRowCondition()),
+                          invoiceRowParams(earlier.number, earlier.date));
+    if (lateFeesOn)
+        file.conn.execute(QStringLiteral("Insert into %1 (KaiPiaoRiQi,FaPiaoBianHao,FaPiaoJinE,ShouFeiJinE,"
+                                         "DaoZhangQingKuang,DaoZhangRiQi,PiaoJuLeiXing,ZNJYiShou) "
+                                         "values (?, ?, ?, ?, 0, NULL, 0, 0)")
+                              .arg(file.ledger(enterprise)),
+                          {invoice.date, invoice.number, QVariant::fromValue(total),
+                           QVariant::fromValue(total - lateFee)});
+    lateFeeCharges::printed(file, enterprise, month, invoice, earlier);
+}
+
+void renumberEnterprise(const File& file, const QString& oldNumber, const QString& newNumber, bool caseOnly)
+{
+    const QString ledger = find(file.conn, oldNumber, file.schema);
+    if (!caseOnly && !ledger.isEmpty()) {
+        QStringList names;
+        for (const db::ColumnDef& c : columns())
+            names << db::quoteIdentifier(c.name);
+        const QString list = names.join(QLatin1Char(','));
+        const QString target = tableName(newNumber);
+        file.conn.createTable(target, columns(), file.schema);
+        file.conn.execute(
+            QStringLiteral("Insert Into %1 (%2) Select %2 from %3").arg(file.table(target), list, file.table(ledger)));
+        file.conn.dropTable(ledger, file.schema);
+    }
+    lateFeeCharges::enterpriseRenumbered(file, oldNumber, newNumber);
+}
+
+void removeEnterprise(const File& file, const QString& number)
+{
+    const QString ledger = find(file.conn, number, file.schema);
+    if (!ledger.isEmpty())
+        file.conn.dropTable(ledger, file.schema);
+    lateFeeCharges::enterpriseRemoved(file, number);
 }
 
 int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRow>& rows)
@@ -193,6 +297,16 @@ bool Attached::holds(const QString& number) const
 QString Attached::table(const QString& number) const
 {
     return db::qualified(QString::fromLatin1(attachedSchema), tableName(number));
+}
+
+File Attached::file() const
+{
+    return on(print_);
+}
+
+File Attached::on(db::Connection& print)
+{
+    return File{print, QString::fromLatin1(attachedSchema)};
 }
 
 Attached::~Attached()

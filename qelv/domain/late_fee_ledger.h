@@ -3,9 +3,9 @@
 // printed while late fees are on. The file treats table names without regard to case, so a ledger is
 // found that way too: ZNJ0a1 is the ledger of enterprise 0A1.
 //
-// The late-fee marks (ZNJYiShou) of a ledger's rows are set here, by charge(), and set back here, by
-// setBack(): every path that changes them (a run, the next run of its month, a voiding) goes through
-// these two.
+// Every statement on the ledgers is made here and in lateFeeCharges (late_fee_charges.h), which owns the
+// marks (ZNJYiShou) and which document charges each: the print's own rows, payments, the collection
+// documents' flag, a new invoice number, and an enterprise's ledger renamed or dropped.
 #include "platform/convert/currency.h"
 #include "platform/db/schema.h"
 #include "qelv/domain/late_fee.h"
@@ -26,6 +26,18 @@ namespace lateFeeLedger {
 
 // "ZNJ" followed by the number, nothing escaped (quote it as an identifier in statements).
 QString tableName(const QString& number);
+
+// The ledger file as statements on a connection name it: the connection's own file (an empty schema),
+// or a file attached to it under `schema`.
+struct File {
+    db::Connection& conn;
+    QString schema;
+
+    // A table of the file, quoted and qualified for statements on `conn`.
+    QString table(const QString& name) const;
+    // The enterprise's ledger, as table() names it.
+    QString ledger(const QString& enterprise) const;
+};
 // The eight fields, in their order: rows are copied between ledgers by position.
 QList<db::ColumnDef> columns();
 
@@ -53,20 +65,51 @@ QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table);
 // converted. Throws convert::Error for a text that is no number.
 std::optional<convert::Currency> storedAmount(const QVariant& value);
 
-// The late fee the enterprise's new document carries, by lateFee::compute over the rows of its ledger
-// (found on `ledgers` by its name, the late-fee file being attached there for a run), with the late
-// payments it charges marked charged, in whatever transaction `ledgers` holds. With late fees off the
-// ledger is not even read. Throws as rows() and lateFee::compute do.
-struct Charged {
-    convert::Currency fee; // four decimal places
-    QList<InvoiceRow> rows; // the late payments it marked charged
-};
-Charged charge(db::Connection& ledgers, const QString& enterprise, const QDate& invoiceDate, const LateFeeTerms& terms);
-
-// Sets back the marks of the rows `rows` pick (as invoiceRowCondition does), so that the next document
-// of the enterprise charges their late payments again. A row no longer marked, or no longer there, is
-// passed over. Returns the rows set back.
+// Sets back the marks of the rows `rows` pick (as invoiceRowCondition does) in the ledger `table`. A row
+// no longer marked, or no longer there, is passed over. Returns the rows set back. For lateFeeCharges,
+// which sets a mark back only with the charge that explains it.
 int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRow>& rows);
+
+// The ledger's rows with their row ids, for lateFeeCharges, which marks them by id.
+QList<lateFee::LedgerRow> rowsWithIds(db::Connection& ledgers, const QString& table, QList<qint64>* ids);
+
+// A payment of the invoice's row: the paid flag, the payment date (a null date clears it), or both, as
+// given. Returns the rows changed (none for an invoice printed while late fees were off).
+int recordPayment(const File& file, const QString& enterprise, const InvoiceRow& invoice, const std::optional<int>& paid,
+                  const std::optional<QDate>& paidOn);
+
+// The invoice's row goes with its voiding, and what it charged is set back (lateFeeCharges::voided).
+struct Voided {
+    int rows = 0; // ledger rows deleted: at most one, unless the file holds the invoice twice
+    int setBack = 0; // late payments it charged, now charged by none
+};
+Voided voidInvoice(const File& file, const QString& enterprise, const InvoiceRow& invoice);
+
+// The invoice's row and its charges take the number `newNumber`. Returns the ledger rows changed.
+int renumberInvoice(const File& file, const QString& enterprise, const InvoiceRow& invoice, const QString& newNumber);
+
+// Marks the invoice's row as on a printed collection document (PiaoJuLeiXing): it never accrues late fees.
+void markCollected(const File& file, const QString& enterprise, const InvoiceRow& invoice);
+
+// What the invoice's row says of its settlement: paid, or on a printed collection document.
+struct Settled {
+    bool paid = false;
+    bool collected = false;
+};
+Settled settled(const File& file, const QString& enterprise, const InvoiceRow& invoice);
+
+// The print of the enterprise's generated invoice of `month`: its row of a number before (`earlier`, when
+// the invoice was printed already) replaced, with late fees on by a row of the new number, and its late
+// payments charged by the printed invoice (lateFeeCharges::printed). `total` is the invoice's amount,
+// `lateFee` the late fee it carries.
+void recordPrint(const File& file, const QString& enterprise, const QDate& month, const InvoiceRow& earlier,
+                 const InvoiceRow& invoice, const convert::Currency& total, const convert::Currency& lateFee,
+                 bool lateFeesOn);
+
+// The enterprise's ledger, and its charges, under a new number (`caseOnly`: the same number in other
+// letter case, whose ledger the file already finds); or gone with its data.
+void renumberEnterprise(const File& file, const QString& oldNumber, const QString& newNumber, bool caseOnly);
+void removeEnterprise(const File& file, const QString& number);
 
 // The ledger's name as the file spells it; empty when the enterprise has none. `schema` names the
 // ledger file where it is attached to another file's connection.
@@ -103,6 +146,10 @@ public:
     bool holds(const QString& number) const;
     // The ledger's name in the attached file, quoted for statements on the print file's connection.
     QString table(const QString& number) const;
+    // The attached file, for statements on the print file's connection.
+    File file() const;
+    // The same, for code that has the connection but not the attachment.
+    static File on(db::Connection& print);
 
 private:
     db::Connection& print_;

@@ -53,7 +53,7 @@ Bill Reader::read(const QString& enterprise)
         facts.periodRemark = billing_.value(0);
         facts.monthsCovered = billing_.value(1);
     }
-    facts.lateFee = generationRun::lateFee(files_.print, state_, enterprise, &facts.chargedLatePayments);
+    facts.lateFee = generationRun::lateFee(files_, state_, enterprise, &facts.chargedLatePayments);
     return compose(facts, state_.workMonth);
 }
 

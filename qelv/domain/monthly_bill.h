@@ -33,7 +33,7 @@ struct Bill {
     convert::Currency topUp; // up to the minimum fee: a line when above zero
     convert::Currency lateFee; // at whole fen: a line when above zero
     convert::Currency total; // the items, doubled and raised charges, top-up and late fee added
-    // The late payments the late fee marked as charged (a run lists them: see lateFeeMarks).
+    // The late payments the late fee charged (see lateFeeCharges).
     QList<lateFeeLedger::InvoiceRow> chargedLatePayments;
 };
 

@@ -10,11 +10,8 @@
 #include "qelv/domain/billing_control.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/late_fee_marks.h"
 #include "qelv/domain/month_enterprises.h"
 
-#include <QDir>
-#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -88,8 +85,6 @@ public:
         files_.push_back(std::make_unique<File>(name));
         return files_.back()->conn;
     }
-    // Rolls back the change in the file begun last and lets go of it: it had nothing to change.
-    void dropLast() { files_.pop_back(); }
     void commit()
     {
         for (const auto& f : files_)
@@ -111,29 +106,6 @@ private:
     };
     std::vector<std::unique_ptr<File>> files_;
 };
-
-// The month print files of the invoice and the notice runs present in the data folder: their lists of
-// the late payments a run charged name enterprises by number (see lateFeeMarks).
-QStringList monthPrintFiles()
-{
-    static const QRegularExpression printFile(QStringLiteral("^qelv(fp|tz)Print([0-9]{1,9})_([0-9]{1,2})\\.mdb$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
-    for (const QString& name : QDir(files::dataFolder()).entryList(QDir::Files, QDir::Name)) {
-        const QRegularExpressionMatch match = printFile.match(name);
-        if (!match.hasMatch())
-            continue;
-        const QDate month(match.captured(2).toInt(), match.captured(3).toInt(), 1);
-        if (!month.isValid())
-            continue;
-        const QString file = match.captured(1).compare(QStringLiteral("fp"), Qt::CaseInsensitive) == 0
-            ? dataFiles::monthInvoices(month)
-            : dataFiles::monthNotices(month);
-        if (file.compare(name, Qt::CaseInsensitive) == 0 && !names.contains(file, Qt::CaseInsensitive))
-            names << file;
-    }
-    return names;
-}
 
 QString unfinished()
 {
@@ -208,17 +180,6 @@ void changeBilling(db::Connection& billing, const Change& change)
                         {change.newNumber, change.oldNumber});
 }
 
-// The change in a month print file's list of charged late payments: a renumbered enterprise's next
-// run of that month finds its ledger under the new number and sets back what the list names; a removed
-// one's ledger is gone with its marks. Like changeBilling, repeated on a file done already it leaves
-// the file as it is. Returns the rows changed.
-int changeMarkList(db::Connection& print, const Change& change)
-{
-    if (change.kind == removal)
-        return lateFeeMarks::forget(print, change.oldNumber);
-    return lateFeeMarks::renumber(print, change.oldNumber, change.newNumber);
-}
-
 bool sameNumber(db::Connection& conn, const QString& a, const QString& b)
 {
     return conn.scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {a, b}).toBool();
@@ -240,35 +201,19 @@ void checkFree(db::Connection& enterprises, const QString& oldNumber, const QStr
     }
 }
 
-QString columnList()
-{
-    QStringList names;
-    for (const db::ColumnDef& c : lateFeeLedger::columns())
-        names << db::quoteIdentifier(c.name);
-    return names.join(QLatin1Char(','));
-}
-
 // The change in the register, the assignments and the ledger file.
 void changeRegister(db::Connection& enterprises, const Change& change, bool caseOnly)
 {
-    const QString ledger = lateFeeLedger::find(enterprises, change.oldNumber, ledgerSchema);
+    const lateFeeLedger::File ledgers{enterprises, ledgerSchema};
     if (change.kind == removal) {
         enterprises.execute(QStringLiteral("delete from main.DWWRW where DanWeiBianHao=?"), {change.oldNumber});
-        if (!ledger.isEmpty())
-            enterprises.dropTable(ledger, ledgerSchema);
+        lateFeeLedger::removeEnterprise(ledgers, change.oldNumber);
         return;
     }
     const QVariantList numbers{change.newNumber, change.oldNumber};
     enterprises.execute(QStringLiteral("Update main.dw Set DanWeiBianHao=? where DanWeiBianHao=?"), numbers);
     enterprises.execute(QStringLiteral("Update main.DWWRW Set DanWeiBianHao=? where DanWeiBianHao=?"), numbers);
-    if (!caseOnly && !ledger.isEmpty()) {
-        const QString target = lateFeeLedger::tableName(change.newNumber);
-        enterprises.createTable(target, lateFeeLedger::columns(), ledgerSchema);
-        enterprises.execute(
-            QStringLiteral("Insert Into %1 (%2) Select %2 from %3")
-                .arg(db::qualified(ledgerSchema, target), columnList(), db::qualified(ledgerSchema, ledger)));
-        enterprises.dropTable(ledger, ledgerSchema);
-    }
+    lateFeeLedger::renumberEnterprise(ledgers, change.oldNumber, change.newNumber, caseOnly);
 }
 
 // Makes the change in the steps that enterprise_renumbering.h describes.
@@ -286,16 +231,6 @@ void makeChange(db::Connection& enterprises, Change change, bool caseOnly)
                 changeBilling(billing, change);
             } catch (const Refused&) {
                 throw;
-            } catch (const std::exception& e) {
-                throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
-            }
-        }
-        // Only the month print files whose lists name the enterprise stay held: a county keeps two a
-        // month, and the others have nothing to change.
-        for (const QString& name : monthPrintFiles()) {
-            try {
-                if (changeMarkList(held.begin(name), change) == 0)
-                    held.dropLast();
             } catch (const std::exception& e) {
                 throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
             }
@@ -365,14 +300,6 @@ void completeUnfinished(db::Connection& enterprises)
                 } catch (const std::exception& e) {
                     throw platform::Error(
                         QStringLiteral("%1：%2").arg(dataFiles::billing(year), platform::describe(e)));
-                }
-            }
-            for (const QString& name : monthPrintFiles()) {
-                try {
-                    db::Connection print(db::DataFile{name});
-                    db::inTransaction(print, [&] { changeMarkList(print, change); });
-                } catch (const std::exception& e) {
-                    throw platform::Error(QStringLiteral("%1：%2").arg(name, platform::describe(e)));
                 }
             }
             forget(enterprises, change.id);

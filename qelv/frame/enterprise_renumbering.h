@@ -1,22 +1,20 @@
 #pragma once
 // Renumbering an enterprise, or deleting its data, throughout the data folder: the register and the
 // assignments of qelvdw.mdb, its billing row in the billing file of every year present and its
-// late-fee ledger, which holds the invoices of all years, and the lists of charged late payments in
-// the month print files of invoices and notices, through which a month's next run sets back the marks
-// of the one before (see lateFeeMarks). The month files' documents keep the old number.
+// late-fee ledger, which holds the invoices of all years and which document charges each late payment
+// (see lateFeeCharges). The month files' documents keep the old number.
 //
 // A county keeps a billing file a year, more than SQLite attaches to one connection, so the files
 // cannot change in one transaction. The change goes in steps that a crash can stop anywhere without
 // leaving the numbers mixed once the program has started again:
-// 1. every year's billing file, and every month print file whose list names the enterprise, is changed
-//    in a transaction of its own, held open (its write lock kept) while nothing is committed yet;
+// 1. every year's billing file is changed in a transaction of its own, held open (its write lock kept) while nothing is committed yet;
 // 2. the register, the assignments and the ledger change in one transaction with a record of the
 //    unfinished change (table XGDWWBH of qelvdw.mdb: what, the numbers, the years); this commit
 //    decides: before it nothing has changed, after it the change is completed;
-// 3. the billing and print files are committed one by one, then the record is deleted.
+// 3. the billing files are committed one by one, then the record is deleted.
 // A record left by a program that stopped between 2 and 3 is completed by completeUnfinished(), which
 // the program runs when it starts and the renumbering window when it opens, before either reads the
-// files: each billing file's and each month print file's step is repeated (it changes only rows that
+// files: each billing file's step is repeated (it changes only rows that
 // still carry the number it replaces, so a file done already stays as it is), then the record goes.
 #include "platform/error/error.h"
 

@@ -366,7 +366,11 @@ void frmPJSCDY::printInvoices(bool singleSheets)
     const invoicing::RunState state = invoicing::RunState::of(session());
     std::optional<invoicing::InvoicePrint> plan;
     std::unique_ptr<invoicing::InvoiceRecords> records;
+    // Held until the records are in: another copy's generation of the month would otherwise replace the
+    // invoices between the plan and the records.
+    std::unique_ptr<files::WorkLock> monthPrint;
     try {
+        monthPrint = invoicing::holdInvoicePrint(state);
         plan = invoicing::planInvoicePrint(state, *layout, *first, *last);
         if (!plan->reprints().isEmpty() && !ui::askYesNo(invoicing::reprintQuestion(*plan), title, this))
             return;

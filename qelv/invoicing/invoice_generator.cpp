@@ -6,11 +6,9 @@
 #include "platform/db/transaction.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/amount_digits.h"
-#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/late_fee_marks.h"
 #include "qelv/domain/monthly_bill.h"
 #include "qelv/invoicing/invoice_layout.h"
 #include "qelv/invoicing/printed_invoices.h"
@@ -54,7 +52,7 @@ std::unique_ptr<RunFiles> RunFiles::open(const QDate& workMonth)
 {
     auto f = std::make_unique<RunFiles>();
     f->layout.open(db::DataFile{QString::fromLatin1(dataFiles::printLayouts)});
-    f->openMonth(programData(), workMonth, dataFiles::monthInvoices(workMonth));
+    f->openMonth(programData(), workMonth, dataFiles::monthInvoices(workMonth), lateFeeCharges::Kind::Invoice);
     return f;
 }
 
@@ -98,33 +96,13 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
         monthlyBill::Reader bills(files_, state_);
-        // The month's invoice as the billing row records it.
-        const billingColumns::Month m(state_.workMonth.month());
-        db::PreparedStatement billing(
-            files_.billing,
-            QStringLiteral("select %1, %2, %3, %4 from KPKZK where DanWeiBianHao = ?")
-                .arg(db::quoteIdentifier(m.invoiceNumber()), db::quoteIdentifier(m.invoiceDate()),
-                     db::quoteIdentifier(m.invoiceAmount()), db::quoteIdentifier(m.lateFee())));
-        auto recorded = [&billing] {
-            return lateFeeMarks::RecordedInvoice::fromValues(billing.value(0), billing.value(1), billing.value(2),
-                                                             billing.value(3));
-        };
         db::PreparedStatement insertLine(files_.print, lineInsert());
         db::PreparedStatement insertHeader(files_.print, headerInsert);
 
         // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
-        // its invoices is left to print: with them the late payments it charged on invoices never
-        // printed are set back, to be charged again; those of printed invoices stay charged.
-        lateFeeMarks::RunMarks marks(files_.print, ledgers);
-        earlierTakenOut = marks.takeOutEarlier(
-            {QStringLiteral("MX"), QStringLiteral("KPDW")}, [&](const lateFeeMarks::Marked& earlier) {
-                const lateFeeMarks::RecordedInvoice now =
-                    billing.first({earlier.enterprise}) ? recorded() : lateFeeMarks::RecordedInvoice{};
-                return earlier.invoice && lateFeeMarks::printed(*earlier.invoice, now);
-            });
-        // The billing file is read again only once the run holds the late-fee file for writing: a payment
-        // or a print of another copy holds both and, to commit, waits for the billing file's readers.
-        billing.done();
+        // its invoices is left to print: the late payments its unprinted invoices charged are set back,
+        // to be charged again; those of printed invoices stay charged by them.
+        earlierTakenOut = generationRun::takeOutEarlier(files_, {QStringLiteral("MX"), QStringLiteral("KPDW")});
 
         db::Transaction writes(files_.print);
         // The files the run only reads, each read in one transaction: the run asks them a few questions
@@ -152,15 +130,12 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
             const QString code = row.number;
 
             // Each enterprise in a savepoint of its own: one whose lines do not fit a form takes back
-            // the late payments its late fee marked as charged, for they reach no invoice.
+            // the late payments its late fee charged, for they reach no invoice.
             db::Transaction enterprise(files_.print);
             Invoice inv;
-            lateFeeMarks::Marked marked{code, {}, lateFeeMarks::InvoiceRun{}};
             {
                 const monthlyBill::Bill bill = bills.read(code);
                 inv.name = bill.name;
-                if (billing.first({code}))
-                    marked.invoice->before = recorded();
                 for (const feeItems::Item& item : bill.items)
                     inv.lines << Line{item.name + bill.period, item.amount};
                 if (bill.doubled.units() > 0)
@@ -173,7 +148,6 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
                     inv.lines << Line{QStringLiteral("滞纳金"), bill.lateFee};
                 inv.total = bill.total;
                 inv.lateFee = bill.lateFee;
-                marked.rows = bill.chargedLatePayments;
             }
 
             if (inv.lines.size() > n) {
@@ -202,11 +176,7 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
                                   QString::number(state_.invoiceDate.day()), DocumentCapitals(inv.total),
                                   inv.total.toString(), blank, blank, state_.userName, inv.lateFee.toPlainString()});
                 ++result.invoices;
-                // As the header row states them, which is what a print records.
-                marked.invoice->amount = convert::Currency::fromText(inv.total.toString());
-                marked.invoice->lateFee = inv.lateFee;
             }
-            marks.add(marked);
             enterprise.commit();
         }
         walk.finish();

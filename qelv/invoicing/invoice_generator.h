@@ -58,8 +58,8 @@ public:
     // printed is refused with RegenerationRefused before anything changes (see printedInvoices).
     // First, in a transaction of its own, the month's earlier invoice
     // run goes: its invoices are emptied, and the late payments it charged are charged no longer, but
-    // for the invoices of it that were printed, so that a run generated again carries the same late
-    // fees (see lateFeeMarks). Then every row and mark of the run is written in one transaction, so a
+    // by the invoices of it that were printed, so that a run generated again carries the same late
+    // fees (see lateFeeCharges). Then every row and charge of the run is written in one transaction, so a
     // run that stops (GenerationError) leaves the tables empty and marks nothing. Killed at any
     // moment, the print file holds the earlier run whole, nothing, or this run whole.
     RunResult run(const QList<ListedEnterprise>& list, bool selectedOnly);

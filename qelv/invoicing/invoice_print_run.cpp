@@ -8,7 +8,9 @@
 #include "qelv/core/program_data.h"
 #include "qelv/domain/billing_columns.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
 #include "qelv/domain/invoice_search.h"
+#include "qelv/domain/late_fee_charges.h"
 #include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/printed_invoices.h"
 
@@ -66,7 +68,27 @@ QString numberInUseRefusal(const InvoicePrint& print, const invoiceSearch::Carri
         .arg(print.last);
 }
 
+// The date an invoice's paper carries, from its header's 年, 月 and 日; an invalid date for texts that
+// make none.
+QDate paperDate(const QVariant& year, const QVariant& month, const QVariant& day)
+{
+    bool ok[3] = {false, false, false};
+    const int y = year.toString().trimmed().toInt(&ok[0]);
+    const int m = month.toString().trimmed().toInt(&ok[1]);
+    const int d = day.toString().trimmed().toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2])
+        return QDate();
+    return QDate(y, m, d);
+}
+
 } // namespace
+
+std::unique_ptr<files::WorkLock> holdInvoicePrint(const RunState& state)
+{
+    return std::make_unique<files::WorkLock>(
+        files::dataFile(dataFiles::monthInvoices(state.workMonth)),
+        generationRun::monthWork(state, QStringLiteral("打印"), QStringLiteral("发票")));
+}
 
 std::optional<std::int64_t> invoiceNumber(const QString& typed)
 {
@@ -161,6 +183,7 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
                                          .arg(c.invoiceNumber(), c.invoiceDate(), c.paid()));
     existingDataFile(QString::fromLatin1(dataFiles::lateFeeLedgers), QStringLiteral("没有滞纳金文件 %1。"));
     db::Connection ledgers(db::DataFile{QString::fromLatin1(dataFiles::lateFeeLedgers)});
+    const lateFeeLedger::File ledgerFile{ledgers, QString()};
     const lateFeeLedger::Names ledgerNames(ledgers);
     db::PreparedStatement lines(printFile, QStringLiteral("select count(*) from MX where DanWeiBianHao = ?"));
 
@@ -191,6 +214,14 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
             problems << who + QStringLiteral("滞纳金“%1”不是数字。").arg(lateFeeText.toString());
         inv.total = amount.value_or(convert::Currency());
         inv.lateFee = lateFee.value_or(convert::Currency());
+        inv.date = paperDate(generated->value(QStringLiteral("年")), generated->value(QStringLiteral("月")),
+                             generated->value(QStringLiteral("日")));
+        if (!inv.date.isValid())
+            problems << who +
+                    QStringLiteral("的日期“%1年%2月%3日”不是日期，请重新生成发票。")
+                        .arg(generated->value(QStringLiteral("年")).toString(),
+                             generated->value(QStringLiteral("月")).toString(),
+                             generated->value(QStringLiteral("日")).toString());
         lines.first({inv.enterprise});
         const int lineCount = lines.value(0).toInt();
         if (lineCount > linesPerForm)
@@ -223,22 +254,16 @@ InvoicePrint planInvoicePrint(const RunState& state, const PrintLayout& layout, 
             problems << QStringLiteral("单位 %1 没有滞纳金表 %2。")
                             .arg(inv.enterprise, lateFeeLedger::tableName(inv.enterprise));
         if (!ledger.isEmpty() && !inv.oldNumber.isEmpty()) {
-            auto earlier = ledgers.openRecordset(
-                QStringLiteral("select DaoZhangQingKuang, PiaoJuLeiXing from %1 where %2")
-                    .arg(db::quoteIdentifier(ledger), lateFeeLedger::invoiceRowCondition()),
-                lateFeeLedger::invoiceRowParams(inv.oldNumber, inv.oldDate), db::LockType::ReadOnly);
-            for (; !earlier->isEOF(); earlier->moveNext()) {
-                auto set = [&](const char* column) {
-                    const QVariant v = earlier->value(QString::fromLatin1(column));
-                    return !v.isNull() && convert::toDouble(v) != 0;
-                };
-                if (set("DaoZhangQingKuang"))
-                    problems << earlierOne() + QStringLiteral(" 已经到账，不能重新编号：请先作废这张发票。");
-                else if (set("PiaoJuLeiXing"))
-                    problems << earlierOne() +
-                            QStringLiteral(" 已经打印了委托收款单据，不能重新编号：请先作废这张发票。");
-            }
+            const lateFeeLedger::Settled earlier =
+                lateFeeLedger::settled(ledgerFile, inv.enterprise, {inv.oldNumber, inv.oldDate});
+            if (earlier.paid)
+                problems << earlierOne() + QStringLiteral(" 已经到账，不能重新编号：请先作废这张发票。");
+            else if (earlier.collected)
+                problems << earlierOne() + QStringLiteral(" 已经打印了委托收款单据，不能重新编号：请先作废这张发票。");
         }
+        if (const QString refusal = lateFeeCharges::printRefusal(ledgerFile, inv.enterprise, state.workMonth);
+            !refusal.isEmpty())
+            problems << refusal;
         plan.invoices << inv;
     }
     if (const auto used = numberInUse(billing, plan))
@@ -293,8 +318,8 @@ void InvoiceRecords::write()
                                           c.lateFee(), invoicePayment::listedCondition(c.number()), c.paid()));
     db::PreparedStatement rows(billing_, QStringLiteral("select count(*) from KPKZK where DanWeiBianHao = ?"));
     for (const NumberedInvoice& inv : print_.invoices) {
-        const int changed = update.run(QVariantList{inv.number, QVariant::fromValue(inv.total), inv.capitals,
-                                                    print_.state.invoiceDate, QVariant::fromValue(inv.lateFee)} +
+        const int changed = update.run(QVariantList{inv.number, QVariant::fromValue(inv.total), inv.capitals, inv.date,
+                                                    QVariant::fromValue(inv.lateFee)} +
                                        invoicePayment::listedParams(inv.held));
         if (changed == 0) {
             rows.first({inv.enterprise});
@@ -314,29 +339,23 @@ void InvoiceRecords::write()
                                     .arg(inv.enterprise, lateFeeLedger::tableName(inv.enterprise)));
             continue;
         }
-        const QString table = db::quoteIdentifier(inv.ledger);
-        // A re-print replaces the earlier number's row; a row of that number from another year stays.
-        // The plan found it unpaid and on no collection document; the billing row says nothing of the
-        // latter, so the row is looked at again.
-        if (!inv.oldNumber.isEmpty() &&
-            billing_.scalar(QStringLiteral("select count(*) from %1 where %2 and (ifnull(DaoZhangQingKuang, 0) <> 0 "
-                                           "or ifnull(PiaoJuLeiXing, 0) <> 0)")
-                                .arg(table, lateFeeLedger::invoiceRowCondition()),
-                            lateFeeLedger::invoiceRowParams(inv.oldNumber, inv.oldDate))
-                    .toInt() > 0)
-            throw PrintRefused(QStringLiteral("单位 %1 的发票 %2 在读出之后已经到账或打印了委托收款单据："
-                                              "这次没有打印，也没有记录任何发票编号。")
-                                   .arg(inv.enterprise, inv.oldNumber));
-        if (!inv.oldNumber.isEmpty())
-            billing_.execute(QStringLiteral("Delete from %1 where %2").arg(table, lateFeeLedger::invoiceRowCondition()),
-                             lateFeeLedger::invoiceRowParams(inv.oldNumber, inv.oldDate));
-        if (print_.state.lateFee.on)
-            billing_.execute(QStringLiteral("Insert into %1 (KaiPiaoRiQi,FaPiaoBianHao,FaPiaoJinE,ShouFeiJinE,"
-                                            "DaoZhangQingKuang,DaoZhangRiQi,PiaoJuLeiXing,ZNJYiShou) "
-                                            "values (?, ?, ?, ?, 0, NULL, 0, 0)")
-                                 .arg(table),
-                             {print_.state.invoiceDate, inv.number, QVariant::fromValue(inv.total),
-                              QVariant::fromValue(inv.total - inv.lateFee)});
+        const lateFeeLedger::File ledgers = ledgers_->file();
+        const lateFeeLedger::InvoiceRow earlier{inv.oldNumber, inv.oldDate};
+        // The plan found the earlier invoice unpaid and on no collection document; the billing row says
+        // nothing of the latter, so the ledger is asked again.
+        if (!inv.oldNumber.isEmpty()) {
+            const lateFeeLedger::Settled settled = lateFeeLedger::settled(ledgers, inv.enterprise, earlier);
+            if (settled.paid || settled.collected)
+                throw PrintRefused(QStringLiteral("单位 %1 的发票 %2 在读出之后已经到账或打印了委托收款单据："
+                                                  "这次没有打印，也没有记录任何发票编号。")
+                                       .arg(inv.enterprise, inv.oldNumber));
+        }
+        try {
+            lateFeeLedger::recordPrint(ledgers, inv.enterprise, print_.state.workMonth, earlier, {inv.number, inv.date},
+                                       inv.total, inv.lateFee, print_.state.lateFee.on);
+        } catch (const db::Error& e) {
+            throw PrintRefused(QStringLiteral("这次没有打印，也没有记录任何发票编号：") + e.description());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/error/error.h"
+#include "platform/files/files.h"
 #include "qelv/core/print_run.h"
 #include "qelv/domain/invoice_payment.h"
 #include "qelv/domain/late_fee_ledger.h"
@@ -39,6 +40,7 @@ public:
 struct NumberedInvoice {
     QString enterprise; // DanWeiBianHao
     QString number; // the number it gets
+    QDate date; // the date its paper carries (年, 月, 日): the date of its generation
     convert::Currency total; // 小写合计, late fee included
     QString capitals; // 大写合计
     convert::Currency lateFee; // znj
@@ -63,6 +65,11 @@ struct InvoicePrint {
     // The invoices whose month already held a number, "enterprise number" each.
     QStringList reprints() const;
 };
+
+// The month's invoice print, held from its plan to its last record as the generations hold their runs
+// (generationRun::holdMonthRun): a generation of the month beside it waits for it, or is refused naming
+// it, and the other way round, so that the invoices recorded are the ones the print file holds.
+std::unique_ptr<files::WorkLock> holdInvoicePrint(const RunState& state);
 
 // The invoice layout read and checked for printing: everything the report needs to lay itself out (with
 // the gap on single sheets) and the paper. Throws PrintRefused with every reason, or db::Error for a
@@ -97,7 +104,9 @@ public:
     InvoiceRecords& operator=(const InvoiceRecords&) = delete;
 
     // Each invoice's number, amount, capitals, date and late fee in its KPKZK row; its earlier ledger
-    // row (matched by the old number and date) deleted; with late fees on, its new ledger row. All in
+    // row (matched by the old number and date) deleted; with late fees on, its new ledger row; the late
+    // payments its generated invoice carries charged by it (lateFeeCharges::printed). The date is the
+    // one its paper carries, whatever the login's. All in
     // one transaction, kept by commit() and rolled back when the records go without it. The plan was
     // read before the transaction: another copy of the program may have printed, paid or renumbered
     // since. So the range is checked again under the transaction's lock, and each invoice is recorded

@@ -10,7 +10,6 @@
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/discharge_records.h"
 #include "qelv/domain/late_fee_ledger.h"
-#include "qelv/domain/late_fee_marks.h"
 #include "qelv/domain/monthly_bill.h"
 #include "qelv/notices/pollutant_detail.h"
 
@@ -53,7 +52,7 @@ bool NoticeTexts::read(db::Connection& setUp, NoticeTexts* out)
 std::unique_ptr<RunFiles> RunFiles::open(const QDate& workMonth)
 {
     auto f = std::make_unique<RunFiles>();
-    f->openMonth(programData(), workMonth, dataFiles::monthNotices(workMonth));
+    f->openMonth(programData(), workMonth, dataFiles::monthNotices(workMonth), lateFeeCharges::Kind::Notice);
     return f;
 }
 
@@ -88,9 +87,8 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
 
         // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
         // its notices is left to print, and with them the late payments it charged are set back.
-        lateFeeMarks::RunMarks marks(files_.print, ledgers);
-        earlierTakenOut =
-            marks.takeOutEarlier({QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")}, {});
+        earlierTakenOut = generationRun::takeOutEarlier(
+            files_, {QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")});
 
         db::Transaction writes(files_.print);
         // The files the run only reads, each read in one transaction: the run asks them a few questions
@@ -137,7 +135,6 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
                 writeLine(QStringLiteral("提高征收"), bill.raised);
             if (bill.topUp.units() > 0)
                 writeLine(QStringLiteral("补充最少收费金额"), bill.topUp);
-            marks.add(lateFeeMarks::Marked{code, bill.chargedLatePayments, std::nullopt});
             if (bill.lateFee.units() > 0)
                 writeLine(QStringLiteral("滞纳金"), bill.lateFee);
 

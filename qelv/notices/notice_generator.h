@@ -64,7 +64,7 @@ public:
     // list does nothing at all. First, in a transaction of its own, the month's earlier notice run
     // goes: its notices are emptied and the late payments it charged are charged no longer (a printed
     // notice leaves no record, and the month's notices are those of its latest run), so that a run
-    // generated again carries the same late fees (see lateFeeMarks). Then every row and mark of the
+    // generated again carries the same late fees (see lateFeeCharges). Then every row and mark of the
     // run is written in one transaction, so a run that stops (GenerationError) leaves the tables empty
     // and marks nothing. Killed at any moment, the print file holds the earlier run whole, nothing, or
     // this run whole. Every enterprise processed gets its detail sheet in the same transaction, after

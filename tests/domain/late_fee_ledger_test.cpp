@@ -1,9 +1,10 @@
 // The late-fee ledger's own part of the late fee: reading an enterprise's rows for the rule, marking
-// the late payments the rule charges, and setting marks back.
+// the late payments the rule charges, and setting marks back with the documents that charged them.
 #include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/late_fee_charges.h"
 #include "qelv/domain/late_fee_ledger.h"
 #include "tests/fixtures/program_folder.h"
 
@@ -56,10 +57,14 @@ protected:
         return out;
     }
 
-    lateFeeLedger::Charged charge(bool on = true)
+    lateFeeCharges::Charged charge(bool on = true, const QString& enterprise = QStringLiteral("1001"))
     {
-        return lateFeeLedger::charge(*conn, QStringLiteral("1001"), QDate(2003, 6, 20), {on, 10, 0.002f});
+        return lateFeeCharges::charge(file(), {lateFeeCharges::Kind::Invoice, may, enterprise}, QDate(2003, 6, 20),
+                                      {on, 10, 0.002f});
     }
+    lateFeeLedger::File file() { return {*conn, QString()}; }
+
+    const QDate may{2003, 5, 1};
 
     std::unique_ptr<db::Connection> conn;
 };
@@ -67,21 +72,21 @@ protected:
 TEST_F(LateFeeLedgerFile, TheWorkedExampleMarksOnlyThePaidLateAndASecondRunChargesItNoMore)
 {
     workedExample();
-    const lateFeeLedger::Charged first = charge();
+    const lateFeeCharges::Charged first = charge();
     EXPECT_EQ(first.fee.toPlainString(), QStringLiteral("101.6"));
     ASSERT_EQ(first.rows.size(), 1);
     EXPECT_EQ(first.rows.at(0).number, QStringLiteral("3"));
     EXPECT_EQ(first.rows.at(0).date, QDate(2003, 3, 20));
     EXPECT_EQ(charged(), (std::vector<int>{0, 0, 1, 0}));
 
-    const lateFeeLedger::Charged second = charge();
+    const lateFeeCharges::Charged second = charge();
     EXPECT_EQ(second.fee.toPlainString(), QStringLiteral("75.6"));
     EXPECT_TRUE(second.rows.isEmpty());
     EXPECT_EQ(charged(), (std::vector<int>{0, 0, 1, 0}));
 
-    // Set back, the late payment is charged again by the next run.
-    EXPECT_EQ(lateFeeLedger::setBack(*conn, QStringLiteral("ZNJ1001"), first.rows), 1);
-    EXPECT_EQ(lateFeeLedger::setBack(*conn, QStringLiteral("ZNJ1001"), first.rows), 0) << "nothing left to set back";
+    // Thrown away with the month's invoices, the late payment is charged again by the next run.
+    EXPECT_EQ(lateFeeCharges::throwAway(file(), lateFeeCharges::Kind::Invoice, may), 1);
+    EXPECT_EQ(lateFeeCharges::throwAway(file(), lateFeeCharges::Kind::Invoice, may), 0) << "nothing left to set back";
     EXPECT_EQ(charged(), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(charge().fee.toPlainString(), QStringLiteral("101.6"));
 }
@@ -119,10 +124,8 @@ TEST_F(LateFeeLedgerFile, SwitchedOffTheLedgerIsNotEvenRead)
     EXPECT_EQ(charge(false).fee.units(), 0);
     EXPECT_EQ(charged(), (std::vector<int>{0, 0, 0, 0}));
     // An enterprise without a ledger: switched off nothing asks for it; switched on its absence is an error.
-    EXPECT_EQ(lateFeeLedger::charge(*conn, QStringLiteral("9999"), QDate(2003, 6, 20), {false, 10, 0.002f}).fee.units(),
-              0);
-    EXPECT_THROW(lateFeeLedger::charge(*conn, QStringLiteral("9999"), QDate(2003, 6, 20), {true, 10, 0.002f}),
-                 db::Error);
+    EXPECT_EQ(charge(false, QStringLiteral("9999")).fee.units(), 0);
+    EXPECT_THROW(charge(true, QStringLiteral("9999")), db::Error);
 }
 
 // A rule that fails marks nothing: the late payment stays to be charged by a run that succeeds.

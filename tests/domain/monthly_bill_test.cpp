@@ -26,7 +26,7 @@ convert::Currency money(const char* text)
 
 // The files of May 2003 as a notice run opens them.
 struct MayFiles : generationRun::RunFiles {
-    MayFiles() { openMonth(fixtures::dataFolder(), may, dataFiles::monthNotices(may)); }
+    MayFiles() { openMonth(fixtures::dataFolder(), may, dataFiles::monthNotices(may), lateFeeCharges::Kind::Notice); }
 };
 
 class MonthlyBill : public fixtures::FolderTest {

@@ -1,9 +1,9 @@
 // A renumbering, and a deletion of an enterprise's data, killed at points drawn over their writes, as
 // kill -9 or a power cut would stop them, then the program started again (the completion it runs at
 // its start, itself killed at a drawn point where it has anything to write, and run again): the
-// register, the billing files of three years, the ledger file and the lists of charged late payments in
-// a month's invoice and notice print files are together wholly before or wholly after, every file is sound, nothing is left unfinished, and a change found not made is made when
-// repeated.
+// register, the billing files of three years, and the ledger file with the charges of its late payments
+// are together wholly before or wholly after, every file is sound, nothing is left unfinished, and a
+// change found not made is made when repeated.
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/sqlite_probe.h"
@@ -14,13 +14,8 @@ constexpr int assignments = 200;
 constexpr int ledgerRows = 20000;
 constexpr int trials = 24;
 const int years[] = {2024, 2025, 2026};
-// The month print files whose lists of charged late payments name enterprises, with the rows each lists
-// of 001 (and one of 002, which stays).
-const struct {
-    const char* name;
-    const char* shipped;
-    int rows;
-} printFiles[] = {{"qelvfpPrint2026_3.mdb", "qelvfpPrint.mdb", 3}, {"qelvtzPrint2026_2.mdb", "qelvtztmp.mdb", 2}};
+// The late payments of 001 that documents charge (and one of 002, which stays).
+constexpr int charges = 5;
 
 class RenumberingCrashTest : public fixtures::ProgramFolderTest {
 protected:
@@ -47,29 +42,24 @@ protected:
                                       "insert into ZNJ001 (KaiPiaoRiQi, FaPiaoBianHao, FaPiaoJinE) "
                                       "select '2025-01-01', i, i from n;")
                            .arg(ledgerRows));
-        for (const auto& f : printFiles) {
-            folder->copyShipped(QString::fromLatin1(f.shipped), QString::fromLatin1(f.name));
-            fixtures::exec(
-                printFile(f.name),
-                // The shipped print files hold the list of the late payments a run marked.
-                QStringLiteral("insert into YiShouZNJ (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao) "
-                               "values ('002', '5', '2025-01-01', 0);"
-                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                               "insert into YiShouZNJ (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao) "
-                               "select '001', i, '2025-01-01', 0 from n;")
-                    .arg(f.rows));
-        }
+        fixtures::exec(ledgers(),
+                       QStringLiteral("insert into ZhiNaJinJiShou (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, WenShu, "
+                                      "YueFen, ShengCheng, JiShou) values ('002', '5', '2025-01-01', 1, '2026-03-01', 1, 1);"
+                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                      "insert into ZhiNaJinJiShou (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, WenShu, "
+                                      "YueFen, ShengCheng, JiShou) select '001', i, '2025-01-01', 2, '2026-02-01', 1, 1 "
+                                      "from n;")
+                           .arg(charges));
     }
 
     QString dw() const { return folder->data(QStringLiteral("qelvdw.mdb")); }
     QString billing(int year) const { return folder->data(QStringLiteral("qelvkz%1.mdb").arg(year)); }
     QString ledgers() const { return folder->data(QStringLiteral("qelvdwznj.mdb")); }
-    QString printFile(const char* name) const { return folder->data(QString::fromLatin1(name)); }
 
     static int count(const QString& file, const QString& sql) { return fixtures::probe(file, sql).toInt(); }
 
     // What the files hold of a number: register rows, assignments, billing rows of each year, ledger
-    // rows ("-" without a ledger), rows each month print file lists.
+    // rows ("-" without a ledger), charges of its late payments.
     QString holds(const QString& n) const
     {
         QStringList found{
@@ -85,9 +75,8 @@ protected:
         found << (hasLedger
                       ? QString::number(count(ledgers(), QStringLiteral("select count(*) from \"%1\"").arg(ledger)))
                       : QStringLiteral("-"));
-        for (const auto& f : printFiles)
-            found << QString::number(count(
-                printFile(f.name), QStringLiteral("select count(*) from YiShouZNJ where DanWeiBianHao = '%1'").arg(n)));
+        found << QString::number(
+            count(ledgers(), QStringLiteral("select count(*) from ZhiNaJinJiShou where DanWeiBianHao = '%1'").arg(n)));
         return found.join(QLatin1Char(','));
     }
     // The enterprise's data under its old number 001 and its new one 101.
@@ -108,8 +97,6 @@ protected:
         QStringList files{dw(), ledgers()};
         for (int year : years)
             files << billing(year);
-        for (const auto& f : printFiles)
-            files << printFile(f.name);
         for (const QString& f : files)
             EXPECT_EQ(fixtures::probe(f, QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"))
                 << f.toStdString();
@@ -190,16 +177,16 @@ protected:
 
 TEST_F(RenumberingCrashTest, AKilledRenumberingLeavesEveryYearWhollyBeforeOrAfter)
 {
-    ASSERT_EQ(state(), QStringLiteral("001: 1,%1,1,1,1,%2,3,2; 101: 0,0,0,0,0,-,0,0").arg(assignments).arg(ledgerRows));
+    ASSERT_EQ(state(), QStringLiteral("001: 1,%1,1,1,1,%2,5; 101: 0,0,0,0,0,-,0").arg(assignments).arg(ledgerRows));
     killTrials({QStringLiteral("renumber"), QStringLiteral("001"), QStringLiteral("101")},
-               QStringLiteral("001: 0,0,0,0,0,-,0,0; 101: 1,%1,1,1,1,%2,3,2").arg(assignments).arg(ledgerRows));
+               QStringLiteral("001: 0,0,0,0,0,-,0; 101: 1,%1,1,1,1,%2,5").arg(assignments).arg(ledgerRows));
 }
 
 // The register row stays: the register window removes enterprises.
 TEST_F(RenumberingCrashTest, AKilledDeletionLeavesEveryYearWhollyBeforeOrAfter)
 {
     killTrials({QStringLiteral("delete"), QStringLiteral("001")},
-               QStringLiteral("001: 1,0,0,0,0,-,0,0; 101: 0,0,0,0,0,-,0,0"));
+               QStringLiteral("001: 1,0,0,0,0,-,0; 101: 0,0,0,0,0,-,0"));
 }
 
 } // namespace

@@ -81,7 +81,8 @@ protected:
     QString ledgerTables() const
     {
         return rows(ledgers(),
-                    QStringLiteral("select name as r from sqlite_master where type = 'table' order by name"));
+                    QStringLiteral("select name as r from sqlite_master where type = 'table' and name like 'ZNJ%' "
+                                   "order by name"));
     }
     QString ledgerRows(const QString& table) const
     {

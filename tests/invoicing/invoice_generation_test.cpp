@@ -5,7 +5,7 @@
 #include "qelv/domain/capitals.h"
 #include "qelv/domain/fee_items.h"
 #include "qelv/domain/invoice_payment.h"
-#include "qelv/domain/late_fee_marks.h"
+#include "qelv/domain/late_fee_charges.h"
 #include "qelv/invoicing/invoice_generator.h"
 #include "qelv/invoicing/invoice_print_run.h"
 #include "qelv/invoicing/printed_invoices.h"
@@ -430,13 +430,15 @@ protected:
         return h.empty() ? QStringLiteral("<no invoice>") : h.at(QStringLiteral("znj"));
     }
 
-    // The ledger rows the month's print file lists as marked by its last run, "enterprise number date".
+    // The late payments that the month's invoices, generated or printed, charge: "enterprise number date".
     QStringList listed()
     {
         QStringList out;
-        for (const lateFeeMarks::Marked& m : lateFeeMarks::RunMarks::listed(*print))
-            for (const lateFeeLedger::InvoiceRow& row : m.rows)
-                out << QStringLiteral("%1 %2 %3").arg(m.enterprise, row.number, row.date.toString(Qt::ISODate));
+        for (const lateFeeCharges::Charge& c : lateFeeCharges::all({*ledgers, QString()}))
+            if (c.charges && c.document.kind == lateFeeCharges::Kind::Invoice && c.document.month == session.workMonth)
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(c.document.enterprise, c.payment.number, c.payment.date.toString(Qt::ISODate));
+        out.sort();
         return out;
     }
 
@@ -534,11 +536,7 @@ TEST_F(Regeneration, AVoidedInvoiceGivesItsLatePaymentsBackToTheNextRun)
 {
     generate({a});
     recordPrint(100, 100);
-    // Voided as 发票作废 does: number, amount, date and payment cleared, its ledger row gone.
-    billing->execute(QStringLiteral("update KPKZK set M5P = '', M5M = 0, M5DATE = NULL, M5MD = 0 "
-                                    "where DanWeiBianHao = ?"),
-                     {a});
-    ledgers->execute(QStringLiteral("delete from ZNJ1001 where FaPiaoBianHao = '100'"));
+    invoicePayment::Writer(programData(), 2003).voidInvoice({a, 5, QStringLiteral("100"), QDate(2003, 6, 20)});
     generate({a});
     EXPECT_EQ(lateFee(a), QStringLiteral("60"));
 }

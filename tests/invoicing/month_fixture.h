@@ -108,6 +108,7 @@ protected:
     // has taken the invoices.
     void recordPrint(std::int64_t first, std::int64_t last)
     {
+        const auto hold = invoicing::holdInvoicePrint(invoicing::RunState::of(session));
         const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
         const invoicing::InvoicePrint plan =
             invoicing::planInvoicePrint(invoicing::RunState::of(session), layout, first, last);

@@ -71,15 +71,16 @@ protected:
     }
 
     QString printFile(const GenerationKind& kind) const { return folder->data(kind.printFile(QDate(2003, 5, 1))); }
-    // What the print file and the ledgers hold, one line a table: the print tables, the marks the file
-    // lists, each ledger.
+    // What the print file and the ledgers hold, one line a table: the print tables, the charges of the
+    // late payments, each ledger.
     QStringList content(const GenerationKind& kind) const
     {
         QStringList out;
         for (const QString& sql : kind.tables)
             out << sql + QStringLiteral(": ") + probeRows(printFile(kind), sql).join(QStringLiteral(" ; "));
-        out << QStringLiteral("listed: ") +
-                probeRows(printFile(kind), QStringLiteral("select * from YiShouZNJ order by rowid"))
+        out << QStringLiteral("charges: ") +
+                probeRows(folder->data(QString::fromLatin1(dataFiles::lateFeeLedgers)),
+                          QStringLiteral("select * from ZhiNaJinJiShou order by rowid"))
                     .join(QStringLiteral(" ; "));
         return out + ledgerContent();
     }

@@ -33,13 +33,13 @@ protected:
         return fixtures::runToEnd(QStringLiteral(GENERATION_CHILD), generationArguments(kind, user), environment);
     }
 
-    // The print file emptied, nothing listed, the ledgers as `ledgers` gives them.
+    // The print file emptied, nothing charged, the ledgers as `ledgers` gives them.
     static QStringList nothing(const Kind& kind, const QStringList& ledgers)
     {
         QStringList out;
         for (const QString& sql : kind.tables)
             out << sql + QStringLiteral(": ");
-        return out << QStringLiteral("listed: ") << ledgers;
+        return out << QStringLiteral("charges: ") << ledgers;
     }
 
     // Rows of one table that stand without the rows that belong to them, as "what: enterprises; ...".

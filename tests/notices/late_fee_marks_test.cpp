@@ -6,7 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/assessment/discharge_tables.h"
-#include "qelv/domain/late_fee_marks.h"
+#include "qelv/domain/late_fee_charges.h"
 #include "qelv/frame/enterprise_renumbering.h"
 #include "qelv/invoicing/frmFPZF.h"
 #include "qelv/invoicing/invoice_generator.h"
@@ -72,12 +72,13 @@ protected:
         month->execute(QStringLiteral("update %1 set 收费金额 = 100").arg(db::quoteIdentifier(table)));
     }
 
-    // The enterprises a print file lists late payments for, once each in the order listed.
-    static QStringList listedEnterprises(db::Connection& file)
+    // The enterprises whose late payments the month's documents of a kind charge, once each.
+    QStringList listedEnterprises(lateFeeCharges::Kind kind)
     {
         QStringList out;
-        for (const lateFeeMarks::Marked& m : lateFeeMarks::RunMarks::listed(file))
-            out << m.enterprise;
+        for (const lateFeeCharges::Charge& c : lateFeeCharges::all({*ledgers, QString()}))
+            if (c.charges && c.document.kind == kind && !out.contains(c.document.enterprise))
+                out << c.document.enterprise;
         return out;
     }
 };
@@ -87,12 +88,12 @@ TEST_F(LateFeeMarks, AMonthsInvoicesGeneratedAgainAfterARenumberingKeepTheLateFe
     generateInvoices(oldNumber);
     ASSERT_EQ(invoiceLateFee(oldNumber), QStringLiteral("62"));
     renumber();
-    EXPECT_EQ(listedEnterprises(*print), QStringList{newNumber}) << "the list follows the number";
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{newNumber}) << "the charge follows the number";
 
     generateInvoices(newNumber);
     EXPECT_EQ(invoiceLateFee(newNumber), QStringLiteral("62"));
     EXPECT_EQ(ledgerMarks(newNumber), (std::vector<int>{0, 1})) << "charged once, by the new invoice";
-    EXPECT_EQ(listedEnterprises(*print), QStringList{newNumber});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{newNumber});
 }
 
 TEST_F(LateFeeMarks, AMonthsNoticesGeneratedAgainAfterARenumberingKeepTheLateFee)
@@ -100,15 +101,15 @@ TEST_F(LateFeeMarks, AMonthsNoticesGeneratedAgainAfterARenumberingKeepTheLateFee
     generateNotices({oldNumber});
     ASSERT_EQ(noticeLateFee(oldNumber), QStringLiteral("62.00"));
     renumber();
-    EXPECT_EQ(listedEnterprises(*notices), QStringList{newNumber});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{newNumber});
 
     generateNotices({newNumber});
     EXPECT_EQ(noticeLateFee(newNumber), QStringLiteral("62.00"));
     EXPECT_EQ(ledgerMarks(newNumber), (std::vector<int>{0, 1}));
 }
 
-// Renumbered back and forth, and with the invoice and the notice runs both listing: every list follows.
-TEST_F(LateFeeMarks, EveryMonthPrintFilesListFollowsTheNumberBothWays)
+// Renumbered back and forth, with the invoice and the notice runs both charging: every charge follows.
+TEST_F(LateFeeMarks, EveryChargeFollowsTheNumberBothWays)
 {
     generateInvoices(oldNumber);
     ASSERT_EQ(invoiceLateFee(oldNumber), QStringLiteral("62"));
@@ -118,32 +119,32 @@ TEST_F(LateFeeMarks, EveryMonthPrintFilesListFollowsTheNumberBothWays)
     ASSERT_EQ(ledgerMarks(oldNumber), (std::vector<int>{0, 1, 1}));
     renumber();
     enterpriseRenumbering::renumber(*dw, newNumber, QStringLiteral("3001"));
-    EXPECT_EQ(listedEnterprises(*notices), QStringList{QStringLiteral("3001")});
-    EXPECT_EQ(listedEnterprises(*print), QStringList{QStringLiteral("3001")});
-    // Deleting its data forgets what the lists named: its ledger goes with it.
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{QStringLiteral("3001")});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{QStringLiteral("3001")});
+    // Deleting its data forgets its charges: its ledger goes with it.
     enterpriseRenumbering::removeData(*dw, QStringLiteral("3001"));
-    EXPECT_EQ(listedEnterprises(*notices), QStringList{});
-    EXPECT_EQ(listedEnterprises(*print), QStringList{});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{});
 }
 
-// A renumbering that cannot change a month print file's list changes nothing at all, and names it.
-TEST_F(LateFeeMarks, ARenumberingThatCannotChangeAListChangesNothing)
+// A renumbering that cannot change the charges changes nothing at all.
+TEST_F(LateFeeMarks, ARenumberingThatCannotChangeTheChargesChangesNothing)
 {
     generateInvoices(oldNumber);
-    print->execute(QStringLiteral("create trigger refuse before update on YiShouZNJ begin "
-                                  "select raise(abort, 'refused by the test'); end"));
+    ledgers->execute(QStringLiteral("create trigger refuse before update on ZhiNaJinJiShou begin "
+                                    "select raise(abort, 'refused by the test'); end"));
     try {
         enterpriseRenumbering::renumber(*dw, oldNumber, newNumber);
         ADD_FAILURE() << "renumbered";
     } catch (const std::exception& e) {
-        EXPECT_TRUE(platform::describe(e).contains(dataFiles::monthInvoices(QDate(2003, 5, 1))))
+        EXPECT_TRUE(platform::describe(e).contains(QStringLiteral("refused by the test")))
             << platform::describe(e).toStdString();
     }
     EXPECT_EQ(dw->scalar(QStringLiteral("select count(*) from dw where DanWeiBianHao = ?"), {oldNumber}).toInt(), 1);
     EXPECT_TRUE(lateFeeLedger::exists(*ledgers, oldNumber));
     EXPECT_EQ(
         billing->scalar(QStringLiteral("select count(*) from KPKZK where DanWeiBianHao = ?"), {oldNumber}).toInt(), 1);
-    EXPECT_EQ(listedEnterprises(*print), QStringList{oldNumber});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{oldNumber});
 }
 
 // Voided, an invoice gives back the late payments it charged: the next invoice of the enterprise, of
