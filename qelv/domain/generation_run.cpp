@@ -125,11 +125,16 @@ QString periodText(const QVariant& remark, const QDate& workMonth)
 
 bool takeOutEarlier(RunFiles& files, const QStringList& tables)
 {
-    return db::inTransaction(files.print, [&] {
-        lateFeeCharges::throwAway(lateFeeLedger::Attached::on(files.print), files.documents, files.workMonth);
+    return takeOutEarlier(files.print, files.documents, files.workMonth, tables);
+}
+
+bool takeOutEarlier(db::Connection& print, lateFeeCharges::Kind kind, const QDate& month, const QStringList& tables)
+{
+    return db::inTransaction(print, [&] {
+        lateFeeCharges::throwAway(lateFeeLedger::Attached::on(print), kind, month);
         bool documents = false;
         for (const QString& table : tables)
-            documents |= files.print.execute(QStringLiteral("Delete from %1").arg(db::quoteIdentifier(table))) > 0;
+            documents |= print.execute(QStringLiteral("Delete from %1").arg(db::quoteIdentifier(table))) > 0;
         return documents;
     });
 }

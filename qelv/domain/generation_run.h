@@ -63,6 +63,9 @@ protected:
 // `tables`, those of its documents, emptied. Returns whether they held any document, so that a run
 // that stops later can say they are gone. Throws db::Error, changing nothing.
 bool takeOutEarlier(RunFiles& files, const QStringList& tables);
+// The same on a print file's connection (with the late-fee file attached as lateFeeLedger::Attached
+// attaches it) for the month's documents of `kind`, as the rebuild of the print tables throws them away.
+bool takeOutEarlier(db::Connection& print, lateFeeCharges::Kind kind, const QDate& month, const QStringList& tables);
 
 // The month's run of one kind (`documents`: "发票", "通知单"), held from the take-out of the earlier run
 // to the new run's last write: two copies of the program would otherwise each take the earlier run out

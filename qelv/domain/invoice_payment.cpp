@@ -118,6 +118,8 @@ void checkLedgerRows(int changed, const QString& table)
 } // namespace
 
 Writer::Writer(const dataFiles::Folder& folder, int year)
+    : folder_(folder),
+      year_(year)
 {
     billing_.openPath(existingDataFile(folder, dataFiles::billing(year)));
     ledgerPath_ = existingDataFile(folder, QString::fromLatin1(dataFiles::lateFeeLedgers));
@@ -215,6 +217,12 @@ int Writer::voidInvoice(const Invoice& invoice, std::optional<bool> listedPaid)
         if (invoice.number.trimmed().isEmpty())
             throw Error(QStringLiteral("这一行没有发票编号，不能作废。"));
         checkMonth(invoice.month);
+        // The month's print file is brought up to today's layout first: one that an earlier version left
+        // listing the late payments its runs charged hands them to the ledger file, so that the voiding
+        // finds what this invoice charged.
+        if (const QString print = folder_.file(dataFiles::monthInvoices(QDate(year_, invoice.month, 1)));
+            files::exists(print))
+            db::Connection{}.openPath(print);
         attachLedgers();
         const int m = invoice.month;
         const billingColumns::Month c(m);

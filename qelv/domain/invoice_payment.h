@@ -126,6 +126,8 @@ public:
 private:
     void attachLedgers();
     lateFeeLedger::File ledgers();
+    dataFiles::Folder folder_;
+    int year_ = 0;
     db::Connection billing_;
     QString ledgerPath_;
     bool attached_ = false;

@@ -302,8 +302,17 @@ void invoiceRenumbered(const File& file, const QString& enterprise, const Invoic
                       QVariantList{newNumber} + paymentParams(enterprise, invoice));
 }
 
-void enterpriseRenumbered(const File& file, const QString& oldNumber, const QString& newNumber)
+void enterpriseRenumbered(const File& file, const QString& oldNumber, const QString& newNumber, bool caseOnly)
 {
+    if (!caseOnly) {
+        for (const Row& r : rowsWhere(file, QStringLiteral("DanWeiBianHao = ? and DaYinBianHao is null"), {oldNumber})) {
+            if (r.charge.charges)
+                setBackMark(file, oldNumber, r.charge.payment);
+            deleteRow(file, r.id);
+        }
+        file.conn.execute(QStringLiteral("update %1 set ShengCheng = 0 where DanWeiBianHao = ?").arg(chargesOf(file)),
+                          {oldNumber});
+    }
     file.conn.execute(QStringLiteral("update %1 set DanWeiBianHao = ? where DanWeiBianHao = ?").arg(chargesOf(file)),
                       {newNumber, oldNumber});
 }

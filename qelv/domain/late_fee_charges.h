@@ -79,8 +79,12 @@ int voided(const lateFeeLedger::File& file, const QString& enterprise, const lat
 void invoiceRenumbered(const lateFeeLedger::File& file, const QString& enterprise,
                        const lateFeeLedger::InvoiceRow& invoice, const QString& newNumber);
 
-// The enterprise's charges follow its number, or go with its data.
-void enterpriseRenumbered(const lateFeeLedger::File& file, const QString& oldNumber, const QString& newNumber);
+// The enterprise's charges follow its number, or go with its data. Its documents generated but not
+// printed stay in their print files under the old number, where no print takes them as the
+// enterprise's: what they charged is set back, for the next document under the new number to charge.
+// A change of letter case alone (`caseOnly`) leaves them standing.
+void enterpriseRenumbered(const lateFeeLedger::File& file, const QString& oldNumber, const QString& newNumber,
+                          bool caseOnly);
 void enterpriseRemoved(const lateFeeLedger::File& file, const QString& number);
 
 // A charge of an earlier version of the program, known only by its mark, given the document that an

@@ -214,6 +214,8 @@ void recordPrint(const File& file, const QString& enterprise, const QDate& month
 
 void renumberEnterprise(const File& file, const QString& oldNumber, const QString& newNumber, bool caseOnly)
 {
+    // The charges first, while the marks they set back are still in the ledger under the old number.
+    lateFeeCharges::enterpriseRenumbered(file, oldNumber, newNumber, caseOnly);
     const QString ledger = find(file.conn, oldNumber, file.schema);
     if (!caseOnly && !ledger.isEmpty()) {
         QStringList names;
@@ -226,7 +228,6 @@ void renumberEnterprise(const File& file, const QString& oldNumber, const QStrin
             QStringLiteral("Insert Into %1 (%2) Select %2 from %3").arg(file.table(target), list, file.table(ledger)));
         file.conn.dropTable(ledger, file.schema);
     }
-    lateFeeCharges::enterpriseRenumbered(file, oldNumber, newNumber);
 }
 
 void removeEnterprise(const File& file, const QString& number)

@@ -100,6 +100,10 @@ bool rebuild(const Rebuild& r, const Confirm& confirm)
             make.commit();
         }
 
+        // The documents go, in the month's file and in the ledger together, before the file is replaced:
+        // a rebuild stopped after it leaves an empty month that charges nothing.
+        if (r.throwAway && files::exists(r.month))
+            r.throwAway();
         // No other process may take either file while they are exchanged, nor while the month's file
         // is put back.
         const files::ExclusiveUse monthUse(r.month);

@@ -35,6 +35,9 @@ struct Rebuild {
     QStringList documentTables; // rows in any of these mean generated documents
     QString replaceQuestion; // asked before generated documents are thrown away
     std::function<void(db::Connection& fresh)> makeTables; // in one transaction, on the new file
+    // Throws the month's generated documents away, with what they alone charged, before the new file
+    // takes the month's place; none for documents that charge nothing.
+    std::function<void()> throwAway;
 };
 
 // Runs the rebuild. False when the month's file holds documents and `confirm` says No: then nothing

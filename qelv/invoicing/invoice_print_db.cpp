@@ -5,6 +5,8 @@
 #include "platform/files/files.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/data_files.h"
+#include "qelv/domain/generation_run.h"
+#include "qelv/domain/late_fee_ledger.h"
 #include "qelv/domain/print_file_rebuild.h"
 
 #include <QVariant>
@@ -78,6 +80,13 @@ bool RebuildPrintTables(db::Connection& layoutFile, const QDate& workMonth, cons
         r.makeTables = [&layout](db::Connection& conn) {
             conn.createTable(QStringLiteral("KPDW"), headerColumns(layout));
             conn.createTable(QStringLiteral("MX"), lineColumns(layout));
+        };
+        r.throwAway = [&] {
+            db::Connection month;
+            month.openPath(r.month);
+            const lateFeeLedger::Attached ledgers(month, files::resolve(folder.file(dataFiles::lateFeeLedgers)));
+            generationRun::takeOutEarlier(month, lateFeeCharges::Kind::Invoice, workMonth,
+                                          {QStringLiteral("MX"), QStringLiteral("KPDW")});
         };
         return printFiles::rebuild(r, confirmReplace);
     } catch (const std::exception& e) {

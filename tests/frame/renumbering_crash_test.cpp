@@ -14,7 +14,7 @@ constexpr int assignments = 200;
 constexpr int ledgerRows = 20000;
 constexpr int trials = 24;
 const int years[] = {2024, 2025, 2026};
-// The late payments of 001 that documents charge (and one of 002, which stays).
+// The late payments of 001 that its printed invoice charges (and one of 002, which stays).
 constexpr int charges = 5;
 
 class RenumberingCrashTest : public fixtures::ProgramFolderTest {
@@ -47,8 +47,8 @@ protected:
                                       "YueFen, ShengCheng, JiShou) values ('002', '5', '2025-01-01', 1, '2026-03-01', 1, 1);"
                                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                                       "insert into ZhiNaJinJiShou (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, WenShu, "
-                                      "YueFen, ShengCheng, JiShou) select '001', i, '2025-01-01', 2, '2026-02-01', 1, 1 "
-                                      "from n;")
+                                      "YueFen, ShengCheng, DaYinBianHao, DaYinRiQi, JiShou) "
+                                      "select '001', i, '2025-01-01', 1, '2026-02-01', 1, '7', '2026-03-01', 1 from n;")
                            .arg(charges));
     }
 

@@ -88,7 +88,7 @@ TEST_F(LateFeeMarks, AMonthsInvoicesGeneratedAgainAfterARenumberingKeepTheLateFe
     generateInvoices(oldNumber);
     ASSERT_EQ(invoiceLateFee(oldNumber), QStringLiteral("62"));
     renumber();
-    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{newNumber}) << "the charge follows the number";
+    EXPECT_EQ(ledgerMarks(newNumber), (std::vector<int>{0, 0})) << "the old number's invoice goes out no more";
 
     generateInvoices(newNumber);
     EXPECT_EQ(invoiceLateFee(newNumber), QStringLiteral("62"));
@@ -101,37 +101,40 @@ TEST_F(LateFeeMarks, AMonthsNoticesGeneratedAgainAfterARenumberingKeepTheLateFee
     generateNotices({oldNumber});
     ASSERT_EQ(noticeLateFee(oldNumber), QStringLiteral("62.00"));
     renumber();
-    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{newNumber});
+    EXPECT_EQ(ledgerMarks(newNumber), (std::vector<int>{0, 0}));
 
     generateNotices({newNumber});
     EXPECT_EQ(noticeLateFee(newNumber), QStringLiteral("62.00"));
     EXPECT_EQ(ledgerMarks(newNumber), (std::vector<int>{0, 1}));
 }
 
-// Renumbered back and forth, with the invoice and the notice runs both charging: every charge follows.
-TEST_F(LateFeeMarks, EveryChargeFollowsTheNumberBothWays)
+// Renumbered, the enterprise keeps what its printed invoice charges; what its documents generated under
+// the old number and never printed charged is set back for its next document; deleted, it has no charge.
+TEST_F(LateFeeMarks, APrintedInvoicesChargeFollowsTheNumberAndAnUnprintedDocumentsIsSetBack)
 {
     generateInvoices(oldNumber);
     ASSERT_EQ(invoiceLateFee(oldNumber), QStringLiteral("62"));
+    recordPrint(100, 100);
     // Another late payment, registered since: the notices charge it.
     ledgerRow(oldNumber, QDate(2003, 3, 5), "1000", QDate(2003, 4, 30));
     generateNotices({oldNumber});
-    ASSERT_EQ(ledgerMarks(oldNumber), (std::vector<int>{0, 1, 1}));
+    ASSERT_EQ(ledgerMarks(oldNumber), (std::vector<int>{0, 1, 0, 1}));
     renumber();
     enterpriseRenumbering::renumber(*dw, newNumber, QStringLiteral("3001"));
-    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{QStringLiteral("3001")});
     EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{QStringLiteral("3001")});
+    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{});
+    EXPECT_EQ(ledgerMarks(QStringLiteral("3001")), (std::vector<int>{0, 1, 0, 0}));
     // Deleting its data forgets its charges: its ledger goes with it.
     enterpriseRenumbering::removeData(*dw, QStringLiteral("3001"));
-    EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Notice), QStringList{});
     EXPECT_EQ(listedEnterprises(lateFeeCharges::Kind::Invoice), QStringList{});
+    EXPECT_TRUE(lateFeeCharges::all({*ledgers, QString()}).isEmpty());
 }
 
 // A renumbering that cannot change the charges changes nothing at all.
 TEST_F(LateFeeMarks, ARenumberingThatCannotChangeTheChargesChangesNothing)
 {
     generateInvoices(oldNumber);
-    ledgers->execute(QStringLiteral("create trigger refuse before update on ZhiNaJinJiShou begin "
+    ledgers->execute(QStringLiteral("create trigger refuse before delete on ZhiNaJinJiShou begin "
                                     "select raise(abort, 'refused by the test'); end"));
     try {
         enterpriseRenumbering::renumber(*dw, oldNumber, newNumber);
