@@ -92,6 +92,12 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
     bool earlierTakenOut = false;
     try {
         const files::WorkLock monthRun = generationRun::holdMonthRun(files_.print, state_, QStringLiteral("发票"));
+        // Asked again now that the month is this run's: a print of another copy that this run waited for
+        // may have recorded some of them.
+        if (const QList<PrintedInvoice> printed =
+                printedInvoices(files_.billing, state_.workMonth.month(), list, selectedOnly);
+            !printed.isEmpty())
+            throw RegenerationRefused(regenerationRefusal(printed));
         // A run that stops takes back whatever it wrote, marks included: the run's transaction and the
         // attachment each roll back what is left open when they go.
         lateFeeLedger::Attached ledgers(files_.print, files_.ledgersPath);
@@ -181,6 +187,8 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         }
         walk.finish();
         writes.commit();
+    } catch (const RegenerationRefused&) {
+        throw;
     } catch (const std::exception& e) {
         // Once the earlier run is out, the operator is told it is gone: nothing of it is left to print.
         throw walk.stopped(

@@ -5,7 +5,10 @@
 // beside another copy, it waits at the start gate first (see awaitStart).
 //   generation_child <invoices|notices> <work month> <invoice date> <operator> <grace days> <daily rate>
 //                    <enterprise number>...|listed
-// With "listed" the run takes the month's enterprises as its window lists them when it opens.
+// With "listed" the run takes the month's enterprises as its window lists them when it opens. The kind
+// "print" prints the month's generated invoices as the invoice window does, numbered from the first
+// enterprise argument (a number), and says "done <invoices>" once their records are in; the printer
+// stands aside: the report is made, not sent.
 #include "platform/db/connection.h"
 #include "platform/error/error.h"
 #include "qelv/domain/billing_columns.h"
@@ -13,16 +16,22 @@
 #include "qelv/domain/month_enterprises.h"
 #include "qelv/invoicing/due_enterprises.h"
 #include "qelv/domain/data_layouts.h"
+#include "qelv/invoicing/FPForm.h"
 #include "qelv/invoicing/invoice_generator.h"
+#include "qelv/invoicing/invoice_print_run.h"
 #include "qelv/notices/notice_generator.h"
 #include "tests/fixtures/kill_point_vfs.h"
 
 #include <QDate>
+#include <QGuiApplication>
 #include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     fixtures::installKillPoints();
     dataLayouts::install();
     fixtures::awaitStart();
@@ -58,7 +67,22 @@ int main(int argc, char** argv)
         }
         int documents = 0;
         QStringList gone;
-        if (kind == QStringLiteral("invoices")) {
+        if (kind == QStringLiteral("print")) {
+            const std::int64_t first = numbers.value(0).toLongLong();
+            const auto hold = invoicing::holdInvoicePrint(state);
+            const invoicing::PrintLayout layout = invoicing::checkPrintLayout(false);
+            const invoicing::InvoicePrint plan = invoicing::planInvoicePrint(state, layout, first, first + 99);
+            invoicing::InvoiceRecords records(plan);
+            records.write();
+            {
+                db::Connection print(db::DataFile{dataFiles::monthInvoices(state.workMonth)});
+                invoicing::FPForm report;
+                report.DataReport_Initialize(false);
+                report.renderInvoices(print, plan.enterprises());
+            }
+            records.commit();
+            documents = int(plan.invoices.size());
+        } else if (kind == QStringLiteral("invoices")) {
             QList<invoicing::ListedEnterprise> list;
             for (const QString& n : numbers)
                 list << invoicing::ListedEnterprise{n, false};

@@ -6,8 +6,11 @@
 //     in the run, under either number, or the run names it.
 //   - A payment beside a notice run: both complete, one waiting for the other, instead of both giving
 //     up, each holding a file the other needs next.
+//   - The invoice print beside a generation of its month: the invoices recorded are those the print
+//     file holds, never those of a run the other copy replaced in between.
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/sqlite_probe.h"
+#include "tests/notices/charge_rule.h"
 #include "tests/notices/generation_county.h"
 
 #include <QMap>
@@ -199,6 +202,74 @@ TEST_F(TwoCopies, APaymentBesideANoticeRunWaitsForItInsteadOfBothGivingUp)
         EXPECT_TRUE(now == paidFirst || now == paidAfter) << "not one after the other:\n"
                                                           << now.join(QLatin1Char('\n')).toStdString();
         ++outcomes[now == paidFirst ? QStringLiteral("paid first") : QStringLiteral("paid after the run")];
+    }
+    for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
+        std::cout << o.value() << " of " << trials << " trials: " << o.key().toStdString() << std::endl;
+}
+
+// The month's invoices, generated on May 31, printed by one copy while the other generates them again
+// dated June 10 (other late fees, other totals): every invoice the billing rows and the ledgers record
+// carries the amount and the late fee of the invoice the print file holds, and each copy printed,
+// generated or said why not.
+TEST_F(TwoCopies, TheInvoicePrintBesideAGenerationRecordsTheInvoicesThePrintFileHolds)
+{
+    ASSERT_EQ(alone(generation(invoiceRun, "张三")), QStringLiteral("done 3"));
+    const fixtures::FolderCopy atStart(folder->data());
+    const fixtures::ChildRun printing{QStringLiteral(GENERATION_CHILD),
+                                      generationArguments(invoiceRun, "张三", {QStringLiteral("100")})
+                                          .replaceInStrings(QStringLiteral("invoices"), QStringLiteral("print"))};
+    QStringList later = generationArguments(invoiceRun, "王五");
+    later[2] = QStringLiteral("2003-06-10");
+    const fixtures::ChildRun generating{QStringLiteral(GENERATION_CHILD), later};
+
+    const QString billingFile = folder->data(dataFiles::billing(2003));
+    const QString ledgerFile = folder->data(QString::fromLatin1(dataFiles::lateFeeLedgers));
+    QMap<QString, int> outcomes;
+    for (int trial = 0; trial < trials; ++trial) {
+        atStart.restore();
+        const int a = offset(), b = offset();
+        SCOPED_TRACE(trace(trial, a, b));
+        const auto [printed, generated] = fixtures::runTogether(printing, a, generating, b);
+        const QString printSaid = QString::fromUtf8(printed.output.trimmed());
+        const QString generateSaid = QString::fromUtf8(generated.output.trimmed());
+        EXPECT_TRUE(printSaid == QStringLiteral("done 3") || printSaid.contains(QStringLiteral("另一个程序正在")))
+            << printSaid.toStdString();
+        EXPECT_TRUE(generateSaid == QStringLiteral("done 3") || generateSaid.startsWith(QStringLiteral("error ")))
+            << generateSaid.toStdString();
+
+        for (const QString& n : enterprises) {
+            const QStringList recorded = fixtures::probeRows(
+                billingFile, QStringLiteral("select M5P || '|' || M5M || '|' || M5MBZJ from KPKZK where "
+                                            "DanWeiBianHao = '%1' and ifnull(M5P, '') <> ''")
+                                 .arg(n));
+            if (recorded.isEmpty())
+                continue;
+            const QStringList held = fixtures::probeRows(
+                printFile(invoiceRun),
+                QStringLiteral("select 小写合计 || '|' || znj from KPDW where DanWeiBianHao = '%1'").arg(n));
+            const QStringList parts = recorded.first().split(QLatin1Char('|'));
+            ASSERT_EQ(held.size(), 1) << n.toStdString();
+            const QStringList paper = held.first().split(QLatin1Char('|'));
+            EXPECT_EQ(convert::Currency::fromText(parts[1]), convert::Currency::fromText(paper[0]))
+                << "enterprise " << n.toStdString() << " recorded " << recorded.first().toStdString()
+                << ", the print file holds " << held.first().toStdString();
+            EXPECT_EQ(convert::Currency::fromText(parts[2]), convert::Currency::fromText(paper[1]));
+            EXPECT_EQ(fixtures::probeRows(ledgerFile, QStringLiteral("select FaPiaoJinE from ZNJ%1 where "
+                                                                     "FaPiaoBianHao = '%2'")
+                                                          .arg(n, parts[0]))
+                          .size(),
+                      1);
+            EXPECT_EQ(convert::Currency::fromText(
+                          fixtures::probe(ledgerFile, QStringLiteral("select FaPiaoJinE from ZNJ%1 where "
+                                                                     "FaPiaoBianHao = '%2'")
+                                                          .arg(n, parts[0]))
+                              .toString()),
+                      convert::Currency::fromText(paper[0]));
+        }
+        const QStringList broken = fixtures::chargeRuleBroken(dataFiles::Folder(folder->data()));
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
+        ++outcomes[QStringLiteral("print: %1; generation: %2")
+                       .arg(printSaid.left(6), generateSaid.left(generateSaid.startsWith(QStringLiteral("error")) ? 5 : 6))];
     }
     for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
         std::cout << o.value() << " of " << trials << " trials: " << o.key().toStdString() << std::endl;
