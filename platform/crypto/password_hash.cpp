@@ -89,6 +89,11 @@ bool isPasswordHash(const QString& stored)
     return parse(stored, p);
 }
 
+bool inPasswordHashForm(const QString& stored)
+{
+    return stored.startsWith(QStringLiteral("$%1$").arg(QLatin1String(scheme)));
+}
+
 qint64 passwordHashIterations(const QString& stored)
 {
     Parsed p;

@@ -4,8 +4,9 @@
 //
 //     $pbkdf2-sha256$<iterations>$<salt>$<hash>
 //
-// salt and hash in base64 without padding, the hash of the password's UTF-8 bytes. A text not of that
-// form is no hash (a password kept in plain by an older file).
+// salt and hash in base64 without padding, the hash of the password's UTF-8 bytes. A text that begins
+// as that form does is a hash, whether or not the rest reads: one that does not read was damaged and
+// opens nothing. Only a text not so begun may be a password kept in plain by an older file.
 #include "platform/error/error.h"
 
 #include <QString>
@@ -30,6 +31,10 @@ inline constexpr int maxPasswordIterations = 10 * passwordIterations;
 QString hashPassword(const QString& password, int iterations = passwordIterations);
 // Whether the text is a hash as hashPassword makes (any iteration count and salt length).
 bool isPasswordHash(const QString& stored);
+// Whether the text begins as every hash of hashPassword does ("$pbkdf2-sha256$", in that letter case):
+// a hash, readable or not, never a password kept in plain. Such a text that isPasswordHash refuses is
+// a damaged hash.
+bool inPasswordHashForm(const QString& stored);
 // The iteration count of a hash, or 0 for a text that is no hash. A count too large for the type reads
 // as the type's largest.
 qint64 passwordHashIterations(const QString& stored);

@@ -32,7 +32,8 @@ bool matches(const QString& typed, const QVariant& kept)
     if (kept.isNull())
         return false;
     const QString text = kept.toString();
-    if (crypto::isPasswordHash(text))
+    // A damaged hash is still a hash: taken for a plain password, its own text would open it.
+    if (crypto::inPasswordHashForm(text))
         return crypto::verifyPassword(folded(typed), text);
     return folded(typed) == folded(text);
 }
@@ -71,6 +72,17 @@ void storeAgain(db::Connection& setUp, qint64 row, const QString& keptText, cons
     }
 }
 
+// Whether the program can check a kept password: a plain text of an older file, or a hash that reads
+// and whose count it computes. What else begins as a hash does is a hash damaged or edited by hand,
+// which opens nothing until the password is set again.
+bool checkable(const QString& keptText)
+{
+    if (!crypto::inPasswordHashForm(keptText))
+        return true;
+    return crypto::isPasswordHash(keptText) &&
+        crypto::passwordHashIterations(keptText) <= crypto::maxPasswordIterations;
+}
+
 } // namespace
 
 Login logIn(db::Connection& setUp, const QString& userName, const QString& password)
@@ -80,17 +92,17 @@ Login logIn(db::Connection& setUp, const QString& userName, const QString& passw
     auto rows = setUp.openRecordset(QStringLiteral("Select rowid, UserName, PassWord from [User] Where UserName=?"),
                                     {userName}, db::LockType::ReadOnly);
     bool fullCost = false; // a hash of at least the program's count was computed
-    bool tooCostly = false;
+    bool uncheckable = false;
     for (; !rows->isEOF(); rows->moveNext()) {
         const QVariant kept = rows->value(2);
         if (kept.isNull())
             continue;
         const QString keptText = kept.toString();
-        const qint64 iterations = crypto::passwordHashIterations(keptText);
-        if (iterations > crypto::maxPasswordIterations) {
-            tooCostly = true;
+        if (!checkable(keptText)) {
+            uncheckable = true;
             continue;
         }
+        const qint64 iterations = crypto::passwordHashIterations(keptText);
         fullCost = fullCost || iterations >= crypto::passwordIterations;
         if (!matches(password, kept))
             continue;
@@ -102,11 +114,9 @@ Login logIn(db::Connection& setUp, const QString& userName, const QString& passw
         }
         return {name, false};
     }
-    if (tooCostly)
-        return {std::nullopt, true};
     if (!fullCost)
         crypto::verifyPassword(folded(password), standIn());
-    return {};
+    return {std::nullopt, uncheckable};
 }
 
 QString mustBeSetAgainText(const QString& userName)

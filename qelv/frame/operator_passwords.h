@@ -16,15 +16,16 @@ inline const char* const passwordField = "PassWord";
 // What the password column keeps for a password the operator typed: its hash, with a fresh salt.
 QString stored(const QString& typed);
 // Whether a typed password is the one kept: a hash by computing it again, a plain text of an older
-// file as the column compares text. Nothing kept (Null) matches no password.
+// file as the column compares text. Nothing kept (Null) and a damaged hash match no password.
 bool matches(const QString& typed, const QVariant& kept);
 
 // What a login came to.
 struct Login {
     std::optional<QString> userName; // as the matching row keeps it; none when refused
-    // Refused without a check: the name's only passwords are hashes of far more iterations than the
-    // program makes (crypto::maxPasswordIterations), which only a file edited by hand holds. The
-    // operator's password must be set again in 用户管理.
+    // Refused, and the name keeps a password the program cannot check: a hash of far more iterations
+    // than it makes (crypto::maxPasswordIterations) or one damaged so that it does not read, which only
+    // a file edited or damaged by hand holds. A damaged hash is never taken for a password kept in
+    // plain. The operator's password must be set again in 用户管理.
     bool mustBeSetAgain = false;
 };
 
@@ -36,7 +37,8 @@ struct Login {
 //
 // A refusal costs what a refusal of a known name costs, so that the time it takes does not tell which
 // names exist: when no hash of the program's count was computed on the way (an unknown name, a
-// password kept in plain or with fewer iterations), the hash of a stand-in is.
+// password kept in plain or with fewer iterations, one that cannot be checked), the hash of a stand-in
+// is.
 Login logIn(db::Connection& setUp, const QString& userName, const QString& password);
 
 // The text shown for a Login refused with mustBeSetAgain.

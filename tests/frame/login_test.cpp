@@ -412,7 +412,8 @@ TEST_F(LoginPasswords, ARefusalCostsTheSameWhetherOrNotTheNameExists)
 }
 
 // A hash of far more iterations than the program makes comes from a file edited by hand: the login
-// refuses it at once, without computing it, and says the operator's password must be set again.
+// refuses it without computing it, and says the operator's password must be set again. The refusal
+// costs what any other costs, the stand-in's hash.
 TEST_F(LoginPasswords, AHashOfAnAbsurdCountIsRefusedAtOnceAndMustBeSetAgain)
 {
     const QString salt = QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA");
@@ -422,7 +423,8 @@ TEST_F(LoginPasswords, AHashOfAnAbsurdCountIsRefusedAtOnceAndMustBeSetAgain)
     for (const QString& typed : {QStringLiteral("anything"), absurd}) {
         ui::testing::clearShown();
         const crypto::Work work = workOf([&] { EXPECT_EQ(logIn(QStringLiteral("WANG"), typed), std::nullopt); });
-        EXPECT_EQ(work.hashes, 0) << "refused without computing anything";
+        EXPECT_EQ(work.hashes, 1) << "the stand-in only";
+        EXPECT_EQ(work.iterations, crypto::passwordIterations) << "the absurd count is never computed";
         ASSERT_EQ(ui::testing::shown().size(), 1u);
         EXPECT_TRUE(ui::testing::shown()[0].text.contains(QStringLiteral("用户管理")))
             << ui::testing::shown()[0].text.toStdString();
@@ -430,6 +432,47 @@ TEST_F(LoginPasswords, AHashOfAnAbsurdCountIsRefusedAtOnceAndMustBeSetAgain)
         EXPECT_EQ(ui::testing::shown()[0].title, QStringLiteral("登录"));
     }
     EXPECT_EQ(kept(2).toString(), absurd) << "nothing is written";
+}
+
+// A stored text that begins as a hash does but does not read is a damaged hash, never a password kept in
+// plain: neither its own text nor the password it was made from opens it. The login says the operator's
+// password must be set again, costs what any refusal costs, and stores nothing.
+TEST_F(LoginPasswords, ADamagedHashIsRefusedAndMustBeSetAgain)
+{
+    const QString made = crypto::hashPassword(QStringLiteral("secret1"), 1000);
+    ASSERT_TRUE(crypto::isPasswordHash(made));
+    const QString salt = made.section(QLatin1Char('$'), 3, 3);
+    const QString hash = made.section(QLatin1Char('$'), 4, 4);
+    struct Case {
+        const char* what;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"last character lost", made.chopped(1)},
+        {"empty salt", QStringLiteral("$pbkdf2-sha256$1000$$%1").arg(hash)},
+        {"hash field missing", QStringLiteral("$pbkdf2-sha256$1000$%1").arg(salt)},
+        {"iteration count not a number", QStringLiteral("$pbkdf2-sha256$1k$%1$%2").arg(salt, hash)},
+        {"nothing after the prefix", QStringLiteral("$pbkdf2-sha256$")},
+    };
+    fixtures::exec(setUp(), QStringLiteral("INSERT INTO \"User\" VALUES ('wang', NULL);"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::exec(setUp(),
+                       QStringLiteral("UPDATE \"User\" SET PassWord = '%1' WHERE UserName = 'wang';").arg(c.stored));
+        EXPECT_FALSE(operatorPasswords::matches(c.stored, c.stored));
+        for (const QString& typed : {c.stored, QStringLiteral("secret1"), QStringLiteral("anything")}) {
+            SCOPED_TRACE(typed.toStdString());
+            ui::testing::clearShown();
+            const crypto::Work work = workOf([&] { EXPECT_EQ(logIn(QStringLiteral("wang"), typed), std::nullopt); });
+            EXPECT_EQ(ui::testing::shownTexts(),
+                      QStringList{operatorPasswords::mustBeSetAgainText(QStringLiteral("wang"))});
+            for (const auto& box : ui::testing::shown())
+                EXPECT_EQ(box.title, QStringLiteral("登录"));
+            EXPECT_EQ(work.hashes, 1) << "the stand-in, as any refusal";
+            EXPECT_EQ(work.iterations, crypto::passwordIterations);
+            EXPECT_EQ(kept(2).toString(), c.stored) << "nothing is written";
+        }
+    }
 }
 
 // A hash of fewer iterations than the program's own logs in and is then kept at the program's count.

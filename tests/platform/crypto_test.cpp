@@ -85,6 +85,34 @@ TEST(PasswordHash, TextsThatAreNotExactlyAHashAreNone)
     }
 }
 
+// Whether a text is in the hash form goes by its beginning alone: a damaged hash is still one, never a
+// plain password, while a text that merely resembles a hash may be a password of an older file.
+TEST(PasswordHash, ATextBegunAsAHashIsInTheHashFormWhetherOrNotItReads)
+{
+    struct Case {
+        const char* text;
+        bool inForm;
+    };
+    const Case cases[] = {
+        {"$pbkdf2-sha256$1$c2FsdA$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw", true},
+        {"$pbkdf2-sha256$1$c2FsdA$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrL", true}, // last character lost
+        {"$pbkdf2-sha256$1$$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw", true}, // no salt
+        {"$pbkdf2-sha256$1$c2FsdA", true}, // no hash
+        {"$pbkdf2-sha256$x$c2FsdA$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw", true}, // count not a number
+        {"$pbkdf2-sha256$", true},
+        {"$pbkdf2-sha256", false},
+        {"pbkdf2-sha256$1$c2FsdA$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw", false},
+        {"$PBKDF2-SHA256$1$c2FsdA$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw", false},
+        {"$pbkdf2-sha1$1$c2FsdA$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw", false},
+        {" $pbkdf2-sha256$1$c2FsdA", false},
+        {"admin", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crypto::inPasswordHashForm(QString::fromLatin1(c.text)), c.inForm) << c.text;
+    EXPECT_TRUE(crypto::inPasswordHashForm(crypto::hashPassword(QStringLiteral("pw"), 1)));
+}
+
 // A count far above the program's own (a file edited by hand) is still a hash, never a plain password
 // that the text itself would open, and it is refused without being computed: checking it would take
 // minutes. A count up to the limit is checked as stored.
