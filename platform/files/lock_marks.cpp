@@ -101,9 +101,9 @@ bool mayWrite(const QString& path)
 
 // A new lock file, open for writing: it takes the group of the file it guards and the read and write
 // bits of that file's group and others, whatever the umask, so that whoever may write that file may
-// take its locks. Beside a private file, or one not there yet, it is the user's alone. Where the
-// process cannot give it that group, the group's bits would be another group's, and are left out.
-// Fails with EEXIST when the lock file is there.
+// take its locks; made by root, it takes the file's owner too. Beside a private file, or one not there
+// yet, it is the user's alone. Where the process cannot give it that group, the group's bits would be
+// another group's, and are left out. Fails with EEXIST when the lock file is there.
 int createLock(const QByteArray& name, const QString& guarded)
 {
     struct stat target { };
@@ -113,8 +113,8 @@ int createLock(const QByteArray& name, const QString& guarded)
     if (fd < 0)
         return fd;
     struct stat made { };
-    if (known && ::fstat(fd, &made) == 0 && made.st_gid != target.st_gid &&
-        ::fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0)
+    if (known && ::fstat(fd, &made) == 0 && (made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
+        ::fchown(fd, target.st_uid, target.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0)
         mode &= ~mode_t(0070);
     ::fchmod(fd, mode);
     return fd;

@@ -397,13 +397,14 @@ namespace {
 
 struct Made {
     mode_t mode = 0;
+    uid_t owner = 0;
     gid_t group = 0;
     bool operator==(const Made&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Made& m)
 {
-    return out << std::oct << "0" << m.mode << std::dec << " group " << m.group;
+    return out << std::oct << "0" << m.mode << std::dec << " owner " << m.owner << " group " << m.group;
 }
 
 Made madeOf(const QString& path)
@@ -411,32 +412,33 @@ Made madeOf(const QString& path)
     struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return {static_cast<mode_t>(st.st_mode & 07777), st.st_gid};
+    return {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
 }
 
 } // namespace
 
 // A lock file the layer makes may be written by whoever may write the file it guards, so that another
 // operator's copy on a shared folder can take it: it takes that file's group and the read and write bits
-// of its group and others, whatever the umask. Beside a private file, or one not there yet, it is the
-// user's alone. A lock file that exists keeps its mode.
+// of its group and others, whatever the umask, and, made by root, its owner. Beside a private file, or
+// one not there yet, it is the user's alone. A lock file that exists keeps its mode.
 TEST_F(FilesTest, ANewLockFileMayBeWrittenByWhoeverMayWriteTheFileItGuards)
 {
     const mode_t oldMask = ::umask(022); // the usual one, which takes the group's write away
-    // Root gives a file to any group; another user to its own.
-    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
-    const gid_t ours = ::getegid();
+    // Root gives a file to anyone; another user keeps it, in a group of its own.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
     const struct {
         const char* what;
         mode_t data; // 0: no file
         Made lock;
     } cases[] = {
-        {"a private file", 0600, {0600, group}},
-        {"a file its group may write", 0660, {0660, group}},
-        {"a file its group may read", 0640, {0640, group}},
-        {"a file everyone may write", 0666, {0666, group}},
-        {"a file its owner may only read", 0400, {0600, group}},
-        {"a file not there yet", 0, {0600, ours}},
+        {"a private file", 0600, {0600, owner, group}},
+        {"a file its group may write", 0660, {0660, owner, group}},
+        {"a file its group may read", 0640, {0640, owner, group}},
+        {"a file everyone may write", 0666, {0666, owner, group}},
+        {"a file its owner may only read", 0400, {0600, owner, group}},
+        {"a file not there yet", 0, {0600, ::geteuid(), ::getegid()}},
     };
     const struct {
         const char* what;
@@ -459,7 +461,7 @@ TEST_F(FilesTest, ANewLockFileMayBeWrittenByWhoeverMayWriteTheFileItGuards)
             const QString name = QStringLiteral("f%1.mdb").arg(++n);
             if (c.data) {
                 write(at(name), "data");
-                ASSERT_EQ(::chown(QFile::encodeName(at(name)).constData(), static_cast<uid_t>(-1), group), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(at(name)).constData(), owner, group), 0);
                 ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), c.data), 0);
             }
             l.take(at(name));
