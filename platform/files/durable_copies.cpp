@@ -2,7 +2,7 @@
 // half of one, and that let go of the handles on the files first; and whole reads and writes of small
 // files. Each change is on disk (the data synced, then its folder) before it returns, and a sync that
 // fails is reported: a change the program reports done must outlast a power cut.
-#include "platform/files/files.h"
+#include "platform/files/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,11 @@
 
 namespace files {
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 namespace {
 
 const char* const notFoundText = "文件未找到";
@@ -24,7 +29,7 @@ const char* const alreadyExistsText = "文件已存在";
 
 QString nativeReason()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemReason(errno);
 }
 
 [[noreturn]] void fail(const char* text, const QString& path)

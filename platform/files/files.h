@@ -36,7 +36,8 @@ bool isExecutableFile(const QString& path);
 
 // Every file the layer makes (a copy, a file written) can be read and written by the user alone, and
 // every folder it makes opened by the user alone: the data files hold the county's accounts and the
-// operators' passwords. A folder that exists keeps its mode.
+// operators' passwords. A folder that exists keeps its mode. The lock files beside the files (below)
+// are the exception: one may be read and written by whoever may read and write the file it guards.
 inline constexpr unsigned privateFileMode = 0600;
 inline constexpr unsigned privateFolderMode = 0700;
 
@@ -87,7 +88,9 @@ public:
 // Registers a holder for a file; the path is canonicalised, so spellings that differ in case agree.
 // The first holder of a file also marks it in use for other processes, waiting a few seconds while
 // another process is in the middle of changing it, and then failing with "文件正在使用：...". The
-// mark lasts until the last holder is untracked, whether or not a handle is open meanwhile.
+// mark lasts until the last holder is untracked, whether or not a handle is open meanwhile. A file the
+// process may write but whose mark it cannot take (a lock file it can neither make nor read) is not
+// tracked: files::Error names the lock file. One it may only read goes unmarked.
 void track(const QString& path, HandleHolder* holder);
 void untrack(const QString& path, HandleHolder* holder);
 // Asks every holder of the file to close its handle.
@@ -112,7 +115,9 @@ void noticeWait(const QString& path);
 // renamed or deleted (copy, rename, replace and remove take it themselves; a compaction holds it for
 // its whole run). Throws files::Error ("文件正在使用：...") when another process uses the file: has a
 // connection on it or is changing it. The process's own holders are not affected; they are asked to
-// let go as before. Nested uses of one file in the process are allowed.
+// let go as before. Nested uses of one file in the process are allowed. Throws files::Error naming the
+// lock file when the process cannot write it or lock it (another account's lock file), as then it could
+// not keep other processes out.
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(const QString& path);
@@ -135,7 +140,9 @@ class WorkLock {
 public:
     // Takes the work, described for the operator of another copy ("生成 2003年05月的发票（操作员 张三）").
     // While another process holds it, waits as for a file another process holds (announced through the
-    // wait notice, at most otherProcessWaitMs), then throws WorkBusy naming the other's work.
+    // wait notice, at most otherProcessWaitMs), then throws WorkBusy naming the other's work. Where the
+    // lock file cannot be written or locked (another account's), throws files::Error naming it: the
+    // work would not keep another copy out.
     WorkLock(const QString& path, const QString& description);
     ~WorkLock();
     WorkLock(const WorkLock&) = delete;

@@ -17,6 +17,11 @@
 //   keeps the shared lock the process had.
 // Lock files are never deleted: one deleted while another process opens it would split the processes
 // between two lock files.
+//
+// A lock keeps other copies out only where they take it too, so a lock file is made writable for every
+// account that may write the file it guards (an office's folder shared through a group). A copy that
+// cannot take a lock that keeps others from what it is about to do (a work, a change of the file, or,
+// where it may write the file, its use of it) does not do it: going on would let a second copy in.
 #include "platform/files/registry.h"
 
 #include <QByteArray>
@@ -26,6 +31,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,18 +64,60 @@ LockResult setLock(int fd, short type)
     return LockResult::Locked;
 }
 
-// Whether another open description holds a lock that an exclusive lock would conflict with.
-bool othersLock(int fd)
-{
-    struct flock fl { };
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-}
-
 [[noreturn]] void failInUse(const QString& path)
 {
     throw Error(QStringLiteral("文件正在使用：%1").arg(resolve(path)));
+}
+
+// The lock file could not be opened or locked (errno `error`), so what it keeps out would not be kept
+// out: `refused` says what does not happen. Most often the file is another account's, left by an
+// earlier version at the mode its umask gave it.
+[[noreturn]] void failUnlockable(const QString& lockFile, int error, const QString& refused)
+{
+    QString text = QStringLiteral("无法使用锁文件 %1（%2），%3。").arg(lockFile, systemReason(error), refused);
+    if (error == EACCES || error == EPERM)
+        text += QStringLiteral("请让管理员允许本用户读写这个文件后再试。");
+    throw Error(text);
+}
+
+// Forgets a file's entry when a mark was not taken and the process uses the file no other way.
+void dropUnused(Registry& r, const QString& key)
+{
+    const auto it = r.entries.find(key);
+    if (it != r.entries.end() && it->second.unused()) {
+        it->second.closeLock();
+        r.entries.erase(it);
+    }
+}
+
+// Whether the process may write the file: change it in place, with a journal beside it.
+bool mayWrite(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A new lock file, open for writing: it takes the group of the file it guards and the read and write
+// bits of that file's group and others, whatever the umask, so that whoever may write that file may
+// take its locks; made by root, it takes the file's owner too. Beside a private file, or one not there
+// yet, it is the user's alone. Where the process cannot give it that group, the group's bits would be
+// another group's, and are left out. Fails with EEXIST when the lock file is there.
+int createLock(const QByteArray& name, const QString& guarded)
+{
+    struct stat target { };
+    const bool known = ::stat(QFile::encodeName(guarded).constData(), &target) == 0;
+    mode_t mode = privateFileMode | (known ? target.st_mode & 0066 : 0);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return fd;
+    struct stat made { };
+    if (known && ::fstat(fd, &made) == 0 && (made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
+        ::fchown(fd, target.st_uid, target.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0)
+        mode &= ~mode_t(0070);
+    ::fchmod(fd, mode);
+    return fd;
 }
 
 std::function<void(const QString&)>& waitNotice()
@@ -81,17 +129,22 @@ std::function<void(const QString&)>& waitNotice()
 } // namespace
 
 // The lock file, made when missing. Where the process may only read it (a read-only folder, a lock file
-// another user made) it is opened for reading, which allows a shared lock; where it can be neither made
-// nor read, the file goes unmarked rather than unusable.
-void Entry::openLock(const QString& path)
+// another user made) it is opened for reading, which allows a shared lock and no more.
+void Entry::openLock(const QString& lockFile, const QString& guarded)
 {
     if (lockFd >= 0)
         return;
-    const QByteArray name = QFile::encodeName(lockFileOf(path));
-    lockFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const QByteArray name = QFile::encodeName(lockFile);
+    lockFd = createLock(name, guarded);
+    if (lockFd < 0 && errno == EEXIST)
+        lockFd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
     lockWritable = lockFd >= 0;
-    if (lockFd < 0)
+    lockError = lockWritable ? 0 : errno;
+    if (lockFd < 0) {
         lockFd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (lockFd < 0)
+            lockError = errno;
+    }
 }
 
 void Entry::closeLock()
@@ -104,9 +157,20 @@ void Entry::closeLock()
 // The shared mark of a file the process starts to use; waits while another process changes it.
 void markShared(Entry& e, const QString& path)
 {
-    e.openLock(path);
-    if (e.lockFd < 0)
+    const QString file = resolve(path);
+    const QString lockFile = lockFileOf(file);
+    e.openLock(lockFile, file);
+    if (e.lockFd < 0) {
+        // Where the process may only read the file (a read-only folder), the mark is for the others'
+        // sake: the file goes unmarked rather than unusable. Where it may write the file, another copy
+        // could replace the file under its writes.
+        if (mayWrite(file))
+            failUnlockable(lockFile, e.lockError,
+                           QStringLiteral("不能确保另一个程序不会在本程序使用 %1 时替换它，所以没有打开它").arg(file));
         return;
+    }
+    // Where the file system takes no locks at all, the file goes unmarked: no copy's change of it can
+    // take its mark either.
     for (int waited = 0;; waited += markRetryMs) {
         if (setLock(e.lockFd, F_RDLCK) != LockResult::Busy)
             return;
@@ -138,20 +202,25 @@ ExclusiveUse::ExclusiveUse(const QString& path)
     std::lock_guard<std::mutex> guard(r.lock);
     Entry& e = r.entries[key_];
     if (e.changing == 0) {
-        e.openLock(path);
-        if (e.lockFd >= 0) {
-            // Without write access to the lock file only a shared lock can be had: then the test for
-            // other processes' locks comes first, and the shared lock keeps a change of theirs out.
-            const LockResult result = e.lockWritable ? setLock(e.lockFd, F_WRLCK)
-                : othersLock(e.lockFd)               ? LockResult::Busy
-                                                     : setLock(e.lockFd, F_RDLCK);
+        const QString file = resolve(path);
+        const QString lockFile = lockFileOf(file);
+        e.openLock(lockFile, file);
+        // Only an exclusive lock keeps every other copy out, those about to open the file as well as
+        // those changing it, and only a lock file the process may write takes one.
+        int unlockable = e.lockWritable ? 0 : e.lockError;
+        if (unlockable == 0) {
+            const LockResult result = setLock(e.lockFd, F_WRLCK);
             if (result == LockResult::Busy) {
-                if (e.unused()) {
-                    e.closeLock();
-                    r.entries.erase(key_);
-                }
+                dropUnused(r, key_);
                 failInUse(path);
             }
+            if (result == LockResult::Unsupported)
+                unlockable = errno;
+        }
+        if (unlockable != 0) {
+            dropUnused(r, key_);
+            failUnlockable(lockFile, unlockable,
+                           QStringLiteral("不能确保另一个程序没有在使用 %1，所以没有改动它").arg(file));
         }
     }
     ++e.changing;
@@ -211,29 +280,37 @@ WorkLock::WorkLock(const QString& path, const QString& description)
     std::lock_guard<std::mutex> guard(r.lock);
     Entry& e = r.entries[key_];
     if (e.changing == 0) {
-        e.openLock(lockPath);
-        // Without a lock file that can be written there is nothing to keep another copy out with.
-        if (e.lockFd >= 0 && e.lockWritable) {
-            for (int waited = 0;; waited += markRetryMs) {
-                if (setLock(e.lockFd, F_WRLCK) != LockResult::Busy)
-                    break;
-                if (waited == 0)
-                    noticeWait(resolve(path));
-                if (waited >= otherProcessWaitMs) {
-                    const QString other = workDescription(e.lockFd);
-                    if (e.unused()) {
-                        e.closeLock();
-                        r.entries.erase(key_);
-                    }
-                    throw WorkBusy(
-                        other.isEmpty()
-                            ? QStringLiteral("另一个程序正在做同样的工作（%1），请等它完成后再试。").arg(resolve(path))
-                            : QStringLiteral("另一个程序正在%1，请等它完成后再试。").arg(other));
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(markRetryMs));
+        const QString lockFile = lockFileOf(lockPath);
+        e.openLock(lockFile, resolve(path));
+        // Without a lock file that can be written and locked there is nothing to keep another copy
+        // out with: the work does not begin.
+        int unlockable = e.lockWritable ? 0 : e.lockError;
+        for (int waited = 0; unlockable == 0; waited += markRetryMs) {
+            const LockResult result = setLock(e.lockFd, F_WRLCK);
+            if (result == LockResult::Locked)
+                break;
+            if (result == LockResult::Unsupported) {
+                unlockable = errno;
+                break;
             }
-            writeDescription(e.lockFd, description);
+            if (waited == 0)
+                noticeWait(resolve(path));
+            if (waited >= otherProcessWaitMs) {
+                const QString other = workDescription(e.lockFd);
+                dropUnused(r, key_);
+                throw WorkBusy(
+                    other.isEmpty()
+                        ? QStringLiteral("另一个程序正在做同样的工作（%1），请等它完成后再试。").arg(resolve(path))
+                        : QStringLiteral("另一个程序正在%1，请等它完成后再试。").arg(other));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(markRetryMs));
         }
+        if (unlockable != 0) {
+            dropUnused(r, key_);
+            failUnlockable(lockFile, unlockable,
+                           QStringLiteral("不能确保另一个程序没有在同时做这项工作，所以没有开始"));
+        }
+        writeDescription(e.lockFd, description);
     }
     ++e.changing;
 }

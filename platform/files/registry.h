@@ -20,12 +20,14 @@ struct Entry {
     std::vector<HandleHolder*> holders;
     int lockFd = -1; // open while the process uses the file, whatever lock it holds
     bool lockWritable = false;
+    int lockError = 0; // why the lock file could not be opened for writing (an errno value), else 0
     int changing = 0; // nested exclusive uses in progress
 
     bool unused() const { return holders.empty() && changing == 0; }
 
-    // The lock file, made when missing (see lock_marks.cpp), and closed.
-    void openLock(const QString& path);
+    // The lock file of the file `guarded`, opened for writing where the process may, else for reading,
+    // and made when missing (see lock_marks.cpp); and closed.
+    void openLock(const QString& lockFile, const QString& guarded);
     void closeLock();
 };
 
@@ -39,5 +41,8 @@ Registry& registry();
 
 // The shared mark of a file the process starts to use; waits while another process changes it.
 void markShared(Entry& e, const QString& path);
+
+// The system's words for an errno value, for the layer's messages.
+QString systemReason(int error);
 
 } // namespace files

@@ -8,14 +8,20 @@
 //     up, each holding a file the other needs next.
 //   - The invoice print beside a generation of its month: the invoices recorded are those the print
 //     file holds, never those of a run the other copy replaced in between.
+//   - A run under another operator's account on a folder shared through a group: kept out by the run
+//     another copy holds, or refused when it cannot write the run's lock file.
+#include "tests/fixtures/db_peer.h"
 #include "tests/fixtures/kill_points.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/charge_rule.h"
 #include "tests/notices/generation_county.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,7 +51,7 @@ protected:
     }
     static QString alone(const fixtures::ChildRun& run)
     {
-        return QString::fromUtf8(fixtures::runToEnd(run.program, run.arguments, run.environment).output.trimmed());
+        return QString::fromUtf8(fixtures::runToEnd(run).output.trimmed());
     }
     int offset() { return int(draws.draw(maxOffsetMs * 1000 + 1) - 1); }
     std::string trace(int trial, int a, int b) const
@@ -149,6 +155,52 @@ protected:
         for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
             std::cout << o.value() << " of " << trials << " trials: the enterprise " << o.key().toStdString()
                       << std::endl;
+    }
+
+    // Every file of the data folder but the lock files, with its bytes.
+    QMap<QString, QByteArray> folderBytes() const
+    {
+        QMap<QString, QByteArray> out;
+        for (QDirIterator it(folder->data(), QDir::Files | QDir::Hidden); it.hasNext();) {
+            const QString path = it.next();
+            if (!path.endsWith(QStringLiteral(".lock")))
+                out.insert(it.fileName(), fixtures::bytes(path));
+        }
+        return out;
+    }
+
+    // The other account's run beside this account's copy holding the month's run: the lock file that
+    // copy made beside the print file is the group's, as the print file is; when the other account cannot
+    // write it (another account's, left at 0644 by an earlier version), its run is refused, naming the
+    // lock file, and nothing changes, where it used to generate the month beside the run that held it.
+    // Once the lock file is the group's again and free, the other account's run takes it.
+    void underAnotherAccount(const Kind& kind)
+    {
+        fixtures::shareWithOtherAccount(folder->path());
+        const QFileInfo print(printFile(kind));
+        const QString lock = print.absolutePath() + QStringLiteral("/.") + print.fileName().toLower() +
+            QStringLiteral(".work.lock");
+        fixtures::DbPeer holder;
+        ASSERT_EQ(holder.call({QStringLiteral("work"), print.absoluteFilePath(),
+                               QStringLiteral("生成 2003年05月的单据（操作员 张三）")}),
+                  QStringLiteral("ok"));
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);
+        EXPECT_EQ(st.st_gid, fixtures::otherGroup);
+
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+        fixtures::ChildRun run = generation(kind, "李四");
+        run.account = fixtures::Account::Other;
+        const QMap<QString, QByteArray> before = folderBytes();
+        const QString said = alone(run);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("error 无法使用锁文件 ") + lock + QStringLiteral("（")))
+            << said.toStdString();
+        EXPECT_TRUE(folderBytes() == before) << "the refused run changed the data folder";
+
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0660), 0);
+        ASSERT_EQ(holder.call({QStringLiteral("endwork")}), QStringLiteral("ok"));
+        EXPECT_EQ(alone(run), QStringLiteral("done 3"));
     }
 
     fixtures::KillDraws draws;
@@ -273,6 +325,18 @@ TEST_F(TwoCopies, TheInvoicePrintBesideAGenerationRecordsTheInvoicesThePrintFile
     }
     for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
         std::cout << o.value() << " of " << trials << " trials: " << o.key().toStdString() << std::endl;
+TEST_F(TwoCopies, AnInvoiceRunUnderAnotherAccountThatCannotWriteTheRunsLockFileIsRefused)
+{
+    if (!fixtures::canStartAsOtherAccount())
+        GTEST_SKIP() << "a process of another account is started by root only";
+    underAnotherAccount(invoiceRun);
+}
+
+TEST_F(TwoCopies, ANoticeRunUnderAnotherAccountThatCannotWriteTheRunsLockFileIsRefused)
+{
+    if (!fixtures::canStartAsOtherAccount())
+        GTEST_SKIP() << "a process of another account is started by root only";
+    underAnotherAccount(noticeRun);
 }
 
 } // namespace

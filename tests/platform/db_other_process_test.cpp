@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using db::CompactResult;
 using dbtest::dbError;
@@ -349,4 +351,127 @@ TEST_F(OtherProcessTest, AWorkLetGoOfWhileItIsWaitedForIsTaken)
     files::setWaitNotice([&peer](const QString&) { peer.call({QStringLiteral("endwork")}); });
     EXPECT_EQ(workRefusal(path, QStringLiteral("生成委托单")), QString());
     files::setWaitNotice(nullptr);
+}
+
+namespace {
+
+// A data folder an office shares through a group, and the copy of the program of another operator's
+// account on it (fixtures::Account::Other).
+class OtherAccountTest : public OtherProcessTest {
+protected:
+    void SetUp() override
+    {
+        if (!fixtures::canStartAsOtherAccount())
+            GTEST_SKIP() << "a process of another account is started by root only";
+        OtherProcessTest::SetUp();
+        fixtures::shareWithOtherAccount(dir.path());
+    }
+    // The lock file beside qelvdw.mdb of that suffix (".lock", ".work.lock").
+    QString lockFile(const char* suffix) const { return file(QStringLiteral(".qelvdw.mdb") + QLatin1String(suffix)); }
+    // Makes the lock file of the file's marks of use, as this account's copy does when it opens the file.
+    void makeMarksLockFile() const
+    {
+        db::Connection cn;
+        cn.openPath(path);
+    }
+    static void setMode(const QString& file, mode_t mode)
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0) << file.toStdString();
+    }
+    static std::pair<mode_t, gid_t> modeAndGroup(const QString& file)
+    {
+        struct stat st { };
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return {st.st_mode & 07777, st.st_gid};
+    }
+    // Whether the other process's answer refuses the work or change for the lock file.
+    static bool refusedFor(const QString& answer, const QString& lock)
+    {
+        return answer.startsWith(QStringLiteral("error\t无法使用锁文件 ") + lock + QStringLiteral("（"));
+    }
+};
+
+} // namespace
+
+// The lock file of a work that this account's copy makes beside a file the group shares is the group's
+// too: the other account's copy takes the work through it and keeps this one waiting. A lock file the
+// other account cannot write (another account's, as an earlier version left it at 0644) refuses it the
+// work at once, naming the lock file, where it used to go on unlocked beside the copy holding the work.
+TEST_F(OtherAccountTest, AWorkIsKeptFromAnotherAccountThroughItsLockFileOrRefusedWhereItCannotWriteIt)
+{
+    const QString lock = lockFile(".work.lock");
+    { const files::WorkLock made(path, QStringLiteral("生成 2003年05月的发票（操作员 张三）")); }
+    EXPECT_EQ(modeAndGroup(lock), std::make_pair(mode_t(0660), fixtures::otherGroup));
+
+    fixtures::DbPeer other(fixtures::Account::Other);
+    ASSERT_EQ(other.call({QStringLiteral("work"), path, QStringLiteral("生成 2003年05月的发票（操作员 李四）")}), ok);
+    QStringList waits;
+    files::setWaitNotice([&](const QString& waited) {
+        waits << waited;
+        other.call({QStringLiteral("endwork")});
+    });
+    EXPECT_EQ(workRefusal(path, QStringLiteral("生成 2003年05月的发票（操作员 张三）")), QString());
+    files::setWaitNotice(nullptr);
+    EXPECT_EQ(waits.join(QLatin1Char(' ')), files::resolve(path)) << "the other account's copy did not hold the work";
+
+    const files::WorkLock held(path, QStringLiteral("生成 2003年05月的发票（操作员 张三）"));
+    setMode(lock, 0644);
+    const QString said =
+        other.call({QStringLiteral("work"), path, QStringLiteral("生成 2003年05月的发票（操作员 李四）")});
+    EXPECT_TRUE(refusedFor(said, lock)) << said.toStdString();
+}
+
+// A change of a file by the other account, whose lock file it cannot write, is refused naming the lock
+// file, and the file stays as it was: with no more than a shared lock, a copy of this account could open
+// the file meanwhile and lose its writes to the change. Marking the file in use takes no more than reading
+// the lock file: the other account opens the file, and this account's changes of it wait for it.
+TEST_F(OtherAccountTest, AChangeWhoseLockFileTheOtherAccountCannotWriteIsRefusedNamingIt)
+{
+    const QString other = make(QStringLiteral("other.mdb"), QStringLiteral("CREATE TABLE t (n INTEGER);"));
+    fixtures::shareWithOtherAccount(dir.path());
+    makeMarksLockFile();
+    const QString lock = lockFile(".lock");
+    EXPECT_EQ(modeAndGroup(lock), std::make_pair(mode_t(0660), fixtures::otherGroup));
+    setMode(lock, 0644);
+
+    fixtures::DbPeer peer(fixtures::Account::Other);
+    const QByteArray before = bytesOf(path);
+    const QStringList changes[] = {
+        {QStringLiteral("compact"), path, transientName},
+        {QStringLiteral("copy"), other, path},
+        {QStringLiteral("rename"), path, file(QStringLiteral("QELVDW.MDB"))},
+        {QStringLiteral("rename"), path, file(QStringLiteral("renamed.mdb"))},
+        {QStringLiteral("remove"), path},
+    };
+    for (const QStringList& change : changes) {
+        SCOPED_TRACE(change.join(QLatin1Char(' ')).toStdString());
+        const QString said = peer.call(change);
+        EXPECT_TRUE(refusedFor(said, lock)) << said.toStdString();
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_TRUE(QFile::exists(other));
+    }
+    EXPECT_EQ(QDir(file(QString())).entryList(QDir::Files).join(QLatin1Char(' ')), QStringLiteral("other.mdb qelvdw.mdb"));
+
+    ASSERT_EQ(peer.call({QStringLiteral("open"), path}), ok);
+    EXPECT_EQ(filesError([&] { files::remove(path); }), QStringLiteral("文件正在使用：") + path);
+    EXPECT_EQ(bytesOf(path), before);
+}
+
+// A file the other account may write, but whose lock file it cannot even read (another account's, made
+// private), is not opened: unmarked, a copy of this account would replace it under the other's writes.
+// Where the other account may only read the file, the mark serves the others alone: it reads the file
+// unmarked, as before.
+TEST_F(OtherAccountTest, AFileWhoseLockFileCannotBeOpenedIsOpenedOnlyWhereItCanBeReadAlone)
+{
+    makeMarksLockFile();
+    const QString lock = lockFile(".lock");
+    setMode(lock, 0600);
+    fixtures::DbPeer peer(fixtures::Account::Other);
+    const QString said = peer.call({QStringLiteral("open"), path});
+    EXPECT_TRUE(refusedFor(said, lock)) << said.toStdString();
+
+    setMode(path, 0640);
+    EXPECT_EQ(peer.call({QStringLiteral("open"), path}), ok);
+    EXPECT_TRUE(peer.call({QStringLiteral("exec"), QStringLiteral("SELECT count(*) FROM t")}).startsWith(ok));
+    EXPECT_EQ(peer.call({QStringLiteral("close")}), ok);
 }

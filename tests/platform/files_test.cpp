@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -389,4 +391,89 @@ TEST_F(FilesTest, ANewCopyLeavesAFileThatExistsInAnyLetterCaseAlone)
     EXPECT_EQ(read(at(QStringLiteral("qelvdw.mdb"))), QByteArray("shipped"));
     EXPECT_EQ(filesError([&] { files::copyNew(dir.path() + QStringLiteral("/none.mdb"), at(QStringLiteral("x"))); }),
               QStringLiteral("文件未找到：%1").arg(dir.path() + QStringLiteral("/none.mdb")));
+}
+
+namespace {
+
+struct Made {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool operator==(const Made&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Made& m)
+{
+    return out << std::oct << "0" << m.mode << std::dec << " owner " << m.owner << " group " << m.group;
+}
+
+Made madeOf(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+} // namespace
+
+// A lock file the layer makes may be written by whoever may write the file it guards, so that another
+// operator's copy on a shared folder can take it: it takes that file's group and the read and write bits
+// of its group and others, whatever the umask, and, made by root, its owner. Beside a private file, or
+// one not there yet, it is the user's alone. A lock file that exists keeps its mode.
+TEST_F(FilesTest, ANewLockFileMayBeWrittenByWhoeverMayWriteTheFileItGuards)
+{
+    const mode_t oldMask = ::umask(022); // the usual one, which takes the group's write away
+    // Root gives a file to anyone; another user keeps it, in a group of its own.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    const struct {
+        const char* what;
+        mode_t data; // 0: no file
+        Made lock;
+    } cases[] = {
+        {"a private file", 0600, {0600, owner, group}},
+        {"a file its group may write", 0660, {0660, owner, group}},
+        {"a file its group may read", 0640, {0640, owner, group}},
+        {"a file everyone may write", 0666, {0666, owner, group}},
+        {"a file its owner may only read", 0400, {0600, owner, group}},
+        {"a file not there yet", 0, {0600, ::geteuid(), ::getegid()}},
+    };
+    const struct {
+        const char* what;
+        const char* suffix;
+        std::function<void(const QString&)> take;
+    } locks[] = {
+        {"the mark of a holder", ".lock",
+         [](const QString& f) {
+             Holder h;
+             files::track(f, &h);
+             files::untrack(f, &h);
+         }},
+        {"the mark of a change", ".lock", [](const QString& f) { const files::ExclusiveUse changing(f); }},
+        {"a work's lock", ".work.lock", [](const QString& f) { const files::WorkLock work(f, QStringLiteral("生成")); }},
+    };
+    int n = 0;
+    for (const auto& l : locks) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(l.what) + " beside " + c.what);
+            const QString name = QStringLiteral("f%1.mdb").arg(++n);
+            if (c.data) {
+                write(at(name), "data");
+                ASSERT_EQ(::chown(QFile::encodeName(at(name)).constData(), owner, group), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), c.data), 0);
+            }
+            l.take(at(name));
+            EXPECT_EQ(madeOf(at(QStringLiteral(".") + name + QString::fromLatin1(l.suffix))), c.lock);
+        }
+    }
+    // One that is there is left as it is.
+    write(at(QStringLiteral("kept.mdb")), "data");
+    ::chmod(QFile::encodeName(at(QStringLiteral("kept.mdb"))).constData(), 0660);
+    write(at(QStringLiteral(".kept.mdb.lock")), "");
+    ::chmod(QFile::encodeName(at(QStringLiteral(".kept.mdb.lock"))).constData(), 0644);
+    { const files::ExclusiveUse changing(at(QStringLiteral("kept.mdb"))); }
+    EXPECT_EQ(madeOf(at(QStringLiteral(".kept.mdb.lock"))).mode, mode_t(0644));
+    ::umask(oldMask);
 }
