@@ -3,7 +3,6 @@
 #include "platform/calendar/calendar.h"
 #include "platform/db/connection_state.h"
 #include "platform/db/error.h"
-#include "platform/db/layouts.h"
 #include "platform/db/statement.h"
 #include "platform/files/files.h"
 
@@ -125,6 +124,11 @@ QString keepLeftOver(const QString& original, const QString& transient, QString*
     return kept;
 }
 
+QString notCompacted(const QString& original, const QString& reason)
+{
+    return QStringLiteral("压缩数据库“%1”失败，原文件未改变：%2").arg(original, reason);
+}
+
 } // namespace
 
 QString keptCopyPattern(const QString& transient, const QString& database)
@@ -155,6 +159,13 @@ CompactResult compact(const QString& path, const QString& transientName, QString
     } catch (const files::Error& e) {
         throw Error(e.description());
     }
+    // A file newer than the program knows is not the program's to rewrite: refused before anything
+    // beside it is touched either.
+    try {
+        files::refuseChange(original);
+    } catch (const files::Error& e) {
+        throw Error(notCompacted(original, e.description()));
+    }
     if (files::exists(transient)) {
         const QString kept = keepLeftOver(original, transient, keptFrom);
         if (keptAs)
@@ -166,9 +177,6 @@ CompactResult compact(const QString& path, const QString& transientName, QString
         if (QFileInfo(original).size() == 0)
             throw Error(describeFailure(nullptr, SQLITE_NOTADB, original));
         const Handle file(original);
-        // A file newer than the program knows is not the program's to rewrite.
-        if (const std::optional<int> today = currentLayout(original))
-            refuseNewer(original, static_cast<int>(file.number("PRAGMA user_version")), *today);
         // Reading the page counts also fails at once for a file that is no database; a journal left
         // by a program that stopped in the middle of a write is played back here first.
         file.run(journalPragmas("main").constData());
@@ -178,7 +186,7 @@ CompactResult compact(const QString& path, const QString& transientName, QString
     } catch (const std::exception& e) {
         const QString reason =
             dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).description() : QString::fromUtf8(e.what());
-        throw Error(QStringLiteral("压缩数据库“%1”失败，原文件未改变：%2").arg(original, reason));
+        throw Error(notCompacted(original, reason));
     }
     return CompactResult::Compacted;
 }

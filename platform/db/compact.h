@@ -22,7 +22,8 @@ enum class CompactResult {
 // ("qelvdw.mdb"; empty when that is not known). Of the copies kept of one database only the newest
 // stays. Throws db::Error when the compaction fails; the file is then as it was. A file that another
 // process uses through the program's own marks is refused ("文件正在使用：..."), as is an empty file
-// (a damaged one).
+// (a damaged one) and a data file of a newer layout than the program knows (see layouts.h), before
+// anything beside it is touched.
 CompactResult compact(const QString& path, const QString& transientName, QString* keptAs = nullptr,
                       QString* keptFrom = nullptr);
 

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/files/files.h"
 
 #include <QFileInfo>
 #include <atomic>
@@ -13,11 +14,49 @@ namespace {
 
 std::atomic<const Layouts*> given{nullptr};
 
+QString newerText(const QString& path, int version, int today)
+{
+    return QStringLiteral("数据文件“%1”的格式是第 %2 版，本程序只认识到第 %3 版：它是较新版本的程序做的。"
+                          "本程序不使用它，也没有改动它；请用较新版本的程序打开。")
+        .arg(path)
+        .arg(version)
+        .arg(today);
+}
+
+// The version a database file states, read from its header as it is on disk (SQLite keeps
+// user_version there, big-endian, at byte 60), without opening it: nothing is written, not even a
+// journal played back. None for a file that is no database or cannot be read.
+std::optional<int> statedVersion(const QString& path)
+{
+    static const QByteArray magic("SQLite format 3\0", 16);
+    QByteArray header;
+    try {
+        header = files::readFileStart(path, 64);
+    } catch (const files::Error&) {
+        return std::nullopt;
+    }
+    if (header.size() < 64 || !header.startsWith(magic))
+        return std::nullopt;
+    const auto byte = [&](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[i])); };
+    return static_cast<qint32>(byte(60) << 24 | byte(61) << 16 | byte(62) << 8 | byte(63));
+}
+
+// For the files layer: a data file of a newer layout is neither copied nor replaced, renamed or removed.
+QString newerRefusal(const QString& path)
+{
+    const std::optional<int> today = currentLayout(path);
+    if (!today)
+        return QString();
+    const std::optional<int> version = statedVersion(path);
+    return version && *version > *today ? newerText(path, *version, *today) : QString();
+}
+
 } // namespace
 
 void useLayouts(const Layouts* layouts)
 {
     given.store(layouts);
+    files::setChangeRefusal(layouts ? std::function<QString(const QString&)>(newerRefusal) : nullptr);
 }
 
 std::optional<int> currentLayout(const QString& path)
@@ -31,11 +70,7 @@ std::optional<int> currentLayout(const QString& path)
 void refuseNewer(const QString& path, int version, int today)
 {
     if (version > today)
-        throw Error(QStringLiteral("数据文件“%1”的格式是第 %2 版，本程序只认识到第 %3 版：它是较新版本的程序做的。"
-                                   "本程序不使用它，也没有改动它；请用较新版本的程序打开。")
-                        .arg(path)
-                        .arg(version)
-                        .arg(today));
+        throw Error(newerText(path, version, today));
 }
 
 void bringUp(const QString& path, int today)

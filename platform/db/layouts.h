@@ -8,6 +8,9 @@
 // - one whose version is older is brought up to today's in one transaction of its own, on a connection
 //   of its own, before the connection that opened it uses it: all steps, and the version, or none;
 // - a file of no kind known (a transient file, a test's own) is opened as it is.
+// A file of a kind known whose version is newer is not changed as a file either: from useLayouts on,
+// the files layer refuses, with the same message, to copy it, copy or rename another over it, rename or
+// remove it (see files::setChangeRefusal), and a compaction leaves it as it is.
 #include <QList>
 #include <QString>
 #include <optional>

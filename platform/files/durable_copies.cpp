@@ -171,6 +171,12 @@ void copyBytes(const QString& from, const QString& to)
     }
 }
 
+std::function<QString(const QString&)>& changeRefusal()
+{
+    static std::function<QString(const QString&)> refusal;
+    return refusal;
+}
+
 void renameOver(const QString& from, const QString& to)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -178,6 +184,23 @@ void renameOver(const QString& from, const QString& to)
 }
 
 } // namespace
+
+void setChangeRefusal(std::function<QString(const QString& path)> refusal)
+{
+    changeRefusal() = std::move(refusal);
+}
+
+void refuseChange(const QString& path)
+{
+    const auto& refusal = changeRefusal();
+    if (!refusal)
+        return;
+    const QString file = resolve(path);
+    if (!QFileInfo(file).isFile())
+        return;
+    if (const QString why = refusal(file); !why.isEmpty())
+        throw Error(why);
+}
 
 void copy(const QString& from, const QString& to)
 {
@@ -189,6 +212,8 @@ void copy(const QString& from, const QString& to)
         throw Error(QStringLiteral("文件不能复制到它自身：%1").arg(source));
     if (QFileInfo(target).isDir())
         throw Error(QStringLiteral("目标是一个文件夹：%1").arg(target));
+    refuseChange(source);
+    refuseChange(target);
     const ExclusiveUse changing(target);
     releaseHandles(source);
     releaseHandles(target);
@@ -227,6 +252,7 @@ bool copyNew(const QString& from, const QString& to)
     const QString target = resolve(to);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
+    refuseChange(source);
     makeFolders(QFileInfo(target).absolutePath());
     const QString partial = target + QStringLiteral(".copying");
     ::unlink(QFile::encodeName(partial).constData());
@@ -246,6 +272,7 @@ void rename(const QString& from, const QString& to)
     const QString source = resolve(from);
     if (!QFileInfo::exists(source))
         fail(notFoundText, from);
+    refuseChange(source);
     const QString target = resolve(to);
     if (trackingKey(source) == trackingKey(target)) {
         // A change of letter case only: the file is renamed onto its own new spelling.
@@ -278,6 +305,8 @@ void replace(const QString& from, const QString& to)
     const QString target = resolve(to);
     if (trackingKey(source) == trackingKey(target))
         return;
+    refuseChange(source);
+    refuseChange(target);
     const ExclusiveUse changingSource(source);
     const ExclusiveUse changingTarget(target);
     releaseHandles(source);
@@ -296,6 +325,7 @@ void remove(const QString& path)
         fail(notFoundText, path);
     if (info.isDir())
         throw Error(QStringLiteral("不能删除文件夹：%1").arg(target));
+    refuseChange(target);
     const ExclusiveUse changing(target);
     releaseHandles(target);
     if (::unlink(QFile::encodeName(target).constData()) != 0)

@@ -77,6 +77,18 @@ void writeDurably(const QString& path, const QByteArray& bytes);
 // never neither); the data of `from` is on disk before the name changes.
 void replace(const QString& from, const QString& to);
 
+// Files that are not the program's to change: copy, copyNew, rename, replace and remove refuse, before
+// they touch anything, to copy from such a file, copy or rename over it, rename or remove it. Asked
+// with a file's path, `refusal` gives why the file must be left as it is, or an empty text. The
+// database layer gives one (see platform/db/layouts.h): a data file of a newer layout than the program
+// knows belongs to a later version of the program, which still needs it as it is, and a copy of it
+// would be such a file too. None by default.
+void setChangeRefusal(std::function<QString(const QString& path)> refusal);
+// Throws files::Error with the refusal's text when the file, if there, is not the program's to change.
+// The changes above ask it themselves; a caller asks it first where it would otherwise ask the operator
+// about a change that cannot be made.
+void refuseChange(const QString& path);
+
 // Something that keeps a file open and can close it on request (the database layer's connections).
 class HandleHolder {
 public:

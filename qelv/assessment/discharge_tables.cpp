@@ -191,6 +191,8 @@ int buildTemplate(db::Connection& enterprises, db::Connection& pollutants)
     const QList<Assignment> all = assignmentsInOrder(enterprises);
     const QString transient = files::dataFile(QString::fromLatin1(dataFiles::dischargeTemplateTransient));
     const QString target = files::dataFile(QString::fromLatin1(dataFiles::dischargeTemplate));
+    // A template a later version of the program made is not replaced: said before the build, not after.
+    files::refuseChange(target);
     if (files::exists(transient))
         files::remove(transient);
     files::copy(files::dataFile(QString::fromLatin1(dataFiles::blankDatabase)), transient);

@@ -83,6 +83,10 @@ bool rebuild(const Rebuild& r, const Confirm& confirm)
         const QString& blank = r.blank;
         if (!files::exists(blank))
             throw files::Error(QStringLiteral("文件未找到：%1").arg(blank));
+        // Neither file can be replaced when a later version of the program made it: said before the
+        // question, which could not tell what such a file holds.
+        files::refuseChange(r.month);
+        files::refuseChange(r.templ);
         if (files::exists(r.month) && holdsRows(r.month, r.documentTables) && !confirm(r.replaceQuestion))
             return false;
 

@@ -41,8 +41,9 @@ struct Rebuild {
 };
 
 // Runs the rebuild. False when the month's file holds documents and `confirm` says No: then nothing
-// has changed. Throws on failure (the empty database missing, a table refused, a file in use), after
-// taking the transient file away and putting the month's file back.
+// has changed. Throws on failure (the empty database missing, a table refused, a file in use, the
+// month's file or the template of a newer layout, refused before anything is asked), after taking the
+// transient file away and putting the month's file back.
 bool rebuild(const Rebuild& r, const Confirm& confirm);
 
 // A text column of the print tables, `size` characters wide.

@@ -1,10 +1,12 @@
 // Data files that know their layout: a file of every earlier layout the program shipped is brought up to
 // today's when the program opens it, and is then the layout the build ships today; opened again it is
 // not touched; a file of a newer layout is refused, naming it, and left byte for byte as it was, whether
-// it is opened, attached or compacted.
+// it is opened, attached or compacted, copied, replaced, renamed or removed.
 #include "platform/db/compact.h"
 #include "platform/db/connection.h"
+#include "platform/db/layouts.h"
 #include "platform/db/transaction.h"
+#include "platform/files/files.h"
 #include "qelv/domain/data_files.h"
 #include "qelv/domain/data_layouts.h"
 #include "tests/fixtures/program_folder.h"
@@ -283,10 +285,91 @@ TEST_P(NewerLayouts, KeepTheirJournalModeToo)
     EXPECT_EQ(fixtures::probe(path, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
 }
 
+// What the runs say of a file of a newer layout.
+QString newerMessage(const QString& path, int version, int today)
+{
+    try {
+        db::refuseNewer(path, version, today);
+    } catch (const db::Error& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+// The data folder's files and folders, the marks of files in use apart.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Nor is it changed as a file: each change the files layer makes that would copy it, put another file
+// in its place or take it away is refused with the runs' message before anything is touched.
+TEST_P(NewerLayouts, AreNeitherCopiedNorReplacedNorTakenAway)
+{
+    const QString path = newer();
+    const int today = dataLayouts::current(GetParam().kind);
+    // A file of no kind, as the transient files are.
+    const QString other = folder->data(QString::fromLatin1(dataFiles::printTablesTransient));
+    ASSERT_TRUE(QFile::copy(fixtures::shippedDir() + QStringLiteral("/Data/") +
+                                QString::fromLatin1(dataFiles::blankDatabase),
+                            other));
+    const QByteArray before = fixtures::bytes(path);
+    const QByteArray otherBefore = fixtures::bytes(other);
+    const QStringList entries = entriesOf(folder->data());
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"copied", [&] { files::copy(path, folder->data(QStringLiteral("copy.mdb"))); }},
+        {"copied into a new name", [&] { files::copyNew(path, folder->data(QStringLiteral("sub/copy.mdb"))); }},
+        {"copied over", [&] { files::copy(other, path); }},
+        {"replaced", [&] { files::replace(other, path); }},
+        {"put in another's place", [&] { files::replace(path, other); }},
+        {"renamed", [&] { files::rename(path, folder->data(QStringLiteral("renamed.mdb"))); }},
+        {"removed", [&] { files::remove(path); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.make();
+            ADD_FAILURE() << "a newer file was " << c.what;
+        } catch (const files::Error& e) {
+            EXPECT_EQ(e.description(), newerMessage(path, today + 1, today));
+        }
+        EXPECT_EQ(fixtures::bytes(path), before);
+        EXPECT_EQ(fixtures::bytes(other), otherBefore);
+        EXPECT_EQ(entriesOf(folder->data()), entries);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, NewerLayouts, ::testing::ValuesIn(kEveryKind), [](const ::testing::TestParamInfo<OfKind>& info) {
         return QString::fromLatin1(info.param.file).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
     });
+
+// A file of no kind (a transient one, a copy kept aside) is copied and taken away whatever version it
+// states, and so is one of a kind stating today's.
+using ChangedAsFiles = fixtures::FolderTest;
+
+TEST_F(ChangedAsFiles, FilesOfNoKindOrOfTodaysLayoutAreCopiedReplacedAndRemovedAsBefore)
+{
+    const QString shippedBlank =
+        fixtures::shippedDir() + QStringLiteral("/Data/") + QString::fromLatin1(dataFiles::blankDatabase);
+    const QString transient = folder->data(QString::fromLatin1(dataFiles::printTablesTransient));
+    ASSERT_TRUE(QFile::copy(shippedBlank, transient));
+    fixtures::exec(transient, QStringLiteral("PRAGMA user_version = 999"));
+    const QString month = folder->data(dataFiles::monthInvoices(QDate(2003, 5, 1)));
+    files::copy(transient, folder->data(QString::fromLatin1(dataFiles::printFileKept)));
+    EXPECT_EQ(versionOf(folder->data(QString::fromLatin1(dataFiles::printFileKept))), 999);
+    files::copy(folder->data(QString::fromLatin1(dataFiles::invoiceTemplate)), month);
+    EXPECT_EQ(versionOf(month), dataLayouts::current(Kind::InvoicePrint));
+    files::replace(folder->data(QString::fromLatin1(dataFiles::printFileKept)), transient);
+    files::remove(transient);
+    files::remove(month);
+    EXPECT_FALSE(QFile::exists(transient));
+    EXPECT_FALSE(QFile::exists(month));
+}
 
 TEST(DataLayouts, EveryShippedFileStatesItsKindsVersionOfToday)
 {
