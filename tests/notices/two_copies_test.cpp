@@ -325,6 +325,8 @@ TEST_F(TwoCopies, TheInvoicePrintBesideAGenerationRecordsTheInvoicesThePrintFile
     }
     for (auto o = outcomes.cbegin(); o != outcomes.cend(); ++o)
         std::cout << o.value() << " of " << trials << " trials: " << o.key().toStdString() << std::endl;
+}
+
 TEST_F(TwoCopies, AnInvoiceRunUnderAnotherAccountThatCannotWriteTheRunsLockFileIsRefused)
 {
     if (!fixtures::canStartAsOtherAccount())
