@@ -314,51 +314,7 @@ Units lateFee(Connection& db, const char* ledgerSchema, const QString& enterpris
     return fee;
 }
 
-RecordedInvoice recordedInvoice(const Statement& row, int first)
-{
-    auto amount = [&row](int c) {
-        return row.isNull(c) ? std::nullopt : std::optional<Units>(storedAmount(row.number(c)));
-    };
-    return {row.isNull(first) ? QString() : row.text(first).trimmed(),
-            row.isNull(first + 1) ? QString() : row.text(first + 1).left(10), amount(first + 2), amount(first + 3)};
-}
-
-bool printed(const Marked& run, const RecordedInvoice& now)
-{
-    if (now.number.isEmpty() || !run.amount || now.amount != run.amount || now.lateFee != run.lateFee)
-        return false;
-    return !(now == run.before);
-}
-
 namespace {
-
-const char* const markColumns = "DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, FaPiao, YuanFaPiaoBianHao, "
-                                "YuanKaiPiaoRiQi, YuanFaPiaoJinE, YuanZNJ, FaPiaoJinE, ZNJ";
-
-// The list's table, made as the program makes it where the print file has none.
-Connection& withList(Connection& db)
-{
-    if (!db.hasTable(QStringLiteral("YiShouZNJ")))
-        db.exec(QStringLiteral(
-            "CREATE TABLE \"YiShouZNJ\" (\"DanWeiBianHao\" TEXT(50) COLLATE NOCASE, \"FaPiaoBianHao\" TEXT(50) "
-            "COLLATE NOCASE, \"KaiPiaoRiQi\" DATETIME, \"FaPiao\" BYTE, \"YuanFaPiaoBianHao\" TEXT(50) COLLATE "
-            "NOCASE, \"YuanKaiPiaoRiQi\" DATETIME, \"YuanFaPiaoJinE\" CURRENCY, \"YuanZNJ\" CURRENCY, \"FaPiaoJinE\" "
-            "CURRENCY, \"ZNJ\" CURRENCY)"));
-    return db;
-}
-
-std::optional<Units> amountAt(const Statement& row, int c)
-{
-    return row.isNull(c) ? std::nullopt : std::optional<Units>(storedAmount(row.number(c)));
-}
-
-void bindAmount(Statement& st, int i, const std::optional<Units>& amount)
-{
-    if (amount)
-        st.bind(i, static_cast<double>(*amount) / 10000.0);
-    else
-        st.bindNull(i);
-}
 
 void bindDate(Statement& st, int i, const QString& date)
 {
@@ -370,78 +326,67 @@ void bindDate(Statement& st, int i, const QString& date)
 
 } // namespace
 
-Marks::Marks(Connection& db, const char* ledgerSchema)
+Marks::Marks(Connection& db, const char* ledgerSchema, int kind, const QDate& month)
     : db_(db),
       ledgerSchema_(ledgerSchema),
-      insert_(withList(db),
-              QStringLiteral("Insert into YiShouZNJ (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(QString::fromLatin1(markColumns)))
+      kind_(kind),
+      month_(month.toString(Qt::ISODate)),
+      insert_(db, QStringLiteral("Insert into %1.ZhiNaJinJiShou (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, WenShu, "
+                                 "YueFen, ShengCheng, DaYinBianHao, DaYinRiQi, JiShou) values (?, ?, ?, ?, ?, 1, NULL, "
+                                 "NULL, 1)")
+                      .arg(QString::fromLatin1(ledgerSchema)))
 {
 }
 
-void Marks::setBackEarlier(const std::function<bool(const Marked&)>& stands)
+void Marks::setBackEarlier()
 {
-    QList<Marked> listed;
+    const QString charges = QString::fromLatin1(ledgerSchema_) + QStringLiteral(".ZhiNaJinJiShou");
+    const QString ofMonth = QStringLiteral("WenShu = ? AND date(YueFen) = date(?)");
     {
-        Statement rows(db_,
-                       QStringLiteral("select %1 from YiShouZNJ order by rowid").arg(QString::fromLatin1(markColumns)));
-        while (rows.step()) {
-            Marked m;
-            m.enterprise = rows.text(0);
-            m.invoiceRun = !rows.isNull(3) && rows.number(3) != 0;
-            if (m.invoiceRun) {
-                m.before = recordedInvoice(rows, 4);
-                m.amount = amountAt(rows, 8);
-                m.lateFee = amountAt(rows, 9);
-            }
-            // The rows kept for a printed invoice and those of a later run's invoice stay apart.
-            const auto sameInvoice = [&m](const Marked& l) {
-                return l.enterprise == m.enterprise && l.invoiceRun == m.invoiceRun && l.before == m.before &&
-                    l.amount == m.amount && l.lateFee == m.lateFee;
-            };
-            if (listed.isEmpty() || !sameInvoice(listed.last()))
-                listed << m;
-            listed.last().rows << MarkedRow{rows.text(1), rows.isNull(2) ? QString() : rows.text(2).left(10)};
-        }
+        Statement kept(db_, QStringLiteral("update %1 set ShengCheng = 0 where %2 and DaYinBianHao is not null")
+                                .arg(charges, ofMonth));
+        kept.bind(1, std::int64_t{kind_}).bind(2, month_).run();
     }
-    // The marks that stand stay, listed again for the next run.
-    QList<Marked> kept;
-    for (const Marked& m : std::as_const(listed)) {
-        const QString ledger = QStringLiteral("ZNJ") + m.enterprise;
-        if (!db_.hasTable(ledger, ledgerSchema_))
-            continue;
-        if (stands && stands(m)) {
-            kept << m;
-            continue;
-        }
-        Statement back(db_,
-                       QStringLiteral("Update %1.%2 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND FaPiaoBianHao = ? "
-                                      "AND (date(KaiPiaoRiQi) = date(?) OR (KaiPiaoRiQi IS NULL AND ? IS NULL))")
-                           .arg(QString::fromLatin1(ledgerSchema_), quoted(ledger)));
-        for (const MarkedRow& row : m.rows) {
-            back.reset().bind(1, row.number);
-            bindDate(back, 2, row.date);
-            bindDate(back, 3, row.date);
+    struct Row {
+        std::int64_t id;
+        QString enterprise;
+        MarkedRow row;
+        bool charges;
+    };
+    QList<Row> rows;
+    {
+        Statement all(db_, QStringLiteral("select rowid, DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, JiShou from %1 "
+                                          "where %2 and DaYinBianHao is null order by rowid")
+                               .arg(charges, ofMonth));
+        all.bind(1, std::int64_t{kind_}).bind(2, month_);
+        while (all.step())
+            rows << Row{all.integer(0), all.text(1),
+                        MarkedRow{all.text(2), all.isNull(3) ? QString() : all.text(3).left(10)},
+                        !all.isNull(4) && all.number(4) != 0};
+    }
+    for (const Row& r : std::as_const(rows)) {
+        const QString ledger = QStringLiteral("ZNJ") + r.enterprise;
+        if (r.charges && db_.hasTable(ledger, ledgerSchema_)) {
+            Statement back(db_,
+                           QStringLiteral("Update %1.%2 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND FaPiaoBianHao = ? "
+                                          "AND (date(KaiPiaoRiQi) = date(?) OR (KaiPiaoRiQi IS NULL AND ? IS NULL))")
+                               .arg(QString::fromLatin1(ledgerSchema_), quoted(ledger)));
+            back.bind(1, r.row.number);
+            bindDate(back, 2, r.row.date);
+            bindDate(back, 3, r.row.date);
             back.run();
         }
+        Statement gone(db_, QStringLiteral("delete from %1 where rowid = ?").arg(charges));
+        gone.bind(1, r.id).run();
     }
-    db_.exec(QStringLiteral("Delete from YiShouZNJ"));
-    for (const Marked& m : std::as_const(kept))
-        add(m);
 }
 
-void Marks::add(const Marked& marked)
+void Marks::add(const QString& enterprise, const QList<MarkedRow>& rows)
 {
-    for (const MarkedRow& row : marked.rows) {
-        insert_.reset().bind(1, marked.enterprise).bind(2, row.number);
+    for (const MarkedRow& row : rows) {
+        insert_.reset().bind(1, enterprise).bind(2, row.number);
         bindDate(insert_, 3, row.date);
-        insert_.bind(4, std::int64_t{marked.invoiceRun ? 1 : 0}).bind(5, marked.before.number);
-        bindDate(insert_, 6, marked.before.date);
-        bindAmount(insert_, 7, marked.before.amount);
-        bindAmount(insert_, 8, marked.before.lateFee);
-        bindAmount(insert_, 9, marked.amount);
-        bindAmount(insert_, 10, marked.lateFee);
-        insert_.run();
+        insert_.bind(4, std::int64_t{kind_}).bind(5, month_).run();
     }
 }
 

@@ -104,40 +104,20 @@ struct MarkedRow {
 Units lateFee(Connection& db, const char* ledgerSchema, const QString& enterprise, const LateFeeTerms& terms,
               QList<MarkedRow>* marked);
 
-// An invoice as the billing row records it (M<m>P, M<m>DATE, M<m>M, M<m>MBZJ).
-struct RecordedInvoice {
-    QString number;
-    QString date;
-    std::optional<Units> amount, lateFee;
-    bool operator==(const RecordedInvoice&) const = default;
-};
-// Read from four columns of a statement's row, from `first` on.
-RecordedInvoice recordedInvoice(const Statement& row, int first);
-
-// What a run marked for one enterprise, and for an invoice run the invoice it made.
-struct Marked {
-    QString enterprise;
-    QList<MarkedRow> rows;
-    bool invoiceRun = false;
-    RecordedInvoice before;
-    std::optional<Units> amount, lateFee;
-};
-// Whether a print recorded the invoice an invoice run made.
-bool printed(const Marked& run, const RecordedInvoice& now);
-
-// The run's list of marks, YiShouZNJ of the print file (made when the file has none), on the print
-// file's connection with the ledger file attached under `ledgerSchema`.
+// The charges of the late payments (ZhiNaJinJiShou of the ledger file attached under `ledgerSchema`) of
+// the month's documents of one kind (1 invoices, 2 notices), on the print file's connection.
 class Marks {
 public:
-    Marks(Connection& db, const char* ledgerSchema);
-    // The marks of the run before set back, but for those `stands` keeps; then its list emptied but for
-    // the marks kept, listed again.
-    void setBackEarlier(const std::function<bool(const Marked&)>& stands);
-    void add(const Marked& marked);
+    Marks(Connection& db, const char* ledgerSchema, int kind, const QDate& month);
+    // The run before thrown away: what its documents charged set back, but for its printed invoices.
+    void setBackEarlier();
+    void add(const QString& enterprise, const QList<MarkedRow>& rows);
 
 private:
     Connection& db_;
     const char* ledgerSchema_;
+    int kind_;
+    QString month_;
     Statement insert_;
 };
 

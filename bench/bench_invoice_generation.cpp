@@ -83,7 +83,7 @@ double bareLoop(const QStringList& list, int* invoices)
     const bare::FeeReader fees(b, QStringLiteral("dwf"));
     bare::Statement reg(b, QStringLiteral("select LowLever, DanWeiQuangCheng from dwf.dw where DanWeiBianHao = ?"));
     bare::Statement billing(
-        b, QStringLiteral("select M5B, M5N, M5P, M5DATE, M5M, M5MBZJ from kz.KPKZK where DanWeiBianHao = ?"));
+        b, QStringLiteral("select M5B, M5N from kz.KPKZK where DanWeiBianHao = ?"));
     QStringList columns{QStringLiteral("ID"), QStringLiteral("DanWeiBianHao"), QStringLiteral("序号"),
                         QStringLiteral("项目")};
     columns << QStringLiteral("千万,百万,十万,万,千,百,十,元,角,分").split(QLatin1Char(','));
@@ -98,13 +98,8 @@ double bareLoop(const QStringList& list, int* invoices)
     // the run before set back, but for those of invoices printed since, and its documents emptied. The
     // new run then goes in another.
     b.exec(QStringLiteral("BEGIN"));
-    bare::Marks marks(b, "znj");
-    marks.setBackEarlier([&billing](const bare::Marked& earlier) {
-        const bare::RecordedInvoice now = billing.reset().bind(1, earlier.enterprise).step()
-            ? bare::recordedInvoice(billing, 2)
-            : bare::RecordedInvoice{};
-        return earlier.invoiceRun && bare::printed(earlier, now);
-    });
+    bare::Marks marks(b, "znj", 1, month);
+    marks.setBackEarlier();
     b.exec(QStringLiteral("Delete from MX"));
     b.exec(QStringLiteral("delete from KPDW"));
     b.exec(QStringLiteral("COMMIT"));
@@ -130,7 +125,7 @@ double bareLoop(const QStringList& list, int* invoices)
         if (b.failed())
             break;
         b.exec(QStringLiteral("SAVEPOINT enterprise"));
-        bare::Marked marked{code, {}, true, {}, {}, {}};
+        QList<bare::MarkedRow> marked;
         const bare::Fees f = fees.read(code, recordOf);
         bare::Units total = f.total;
         std::optional<double> lowLever, months;
@@ -144,7 +139,6 @@ double bareLoop(const QStringList& list, int* invoices)
             period = billing.text(0);
             if (!billing.isNull(1))
                 months = billing.number(1);
-            marked.before = bare::recordedInvoice(billing, 2);
         }
         const QString periodText = period.isEmpty() ? defaultPeriod : QStringLiteral("(%1)").arg(period);
         QList<std::pair<QString, bare::Units>> items;
@@ -158,7 +152,7 @@ double bareLoop(const QStringList& list, int* invoices)
             total += topUp;
             items << std::pair{QStringLiteral("追加最少收费额") + periodText, topUp};
         }
-        const bare::Units lateFee = bare::wholeFen(bare::lateFee(b, "znj", code, terms, &marked.rows));
+        const bare::Units lateFee = bare::wholeFen(bare::lateFee(b, "znj", code, terms, &marked));
         if (lateFee > 0)
             items << std::pair{QStringLiteral("滞纳金"), lateFee};
         total += lateFee;
@@ -189,11 +183,8 @@ double bareLoop(const QStringList& list, int* invoices)
             head.bind(7, bare::moneyText(total)).bind(8, blank).bind(9, blank).bind(10, Module1::session().userName);
             head.bind(11, bare::plainText(lateFee)).run();
             ++*invoices;
-            // As the header states them: the total at whole fen, halves up.
-            marked.amount = (total + 50) / 100 * 100;
-            marked.lateFee = lateFee;
         }
-        marks.add(marked);
+        marks.add(code, marked);
         b.exec(QStringLiteral("RELEASE enterprise"));
     }
     b.exec(QStringLiteral("COMMIT"));

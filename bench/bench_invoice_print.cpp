@@ -228,6 +228,13 @@ double bareLoop(const QString& pdf, const report::Document& document, QTreeWidge
                 bindLedgerRow(earlier, 1, inv.oldNumber, inv.oldDate);
                 readAll(earlier);
             }
+            // Whether the invoice carries late payments another document charges since its print was voided.
+            bare::Statement carried(ledgers, QStringLiteral("select rowid, FaPiaoBianHao, KaiPiaoRiQi from "
+                                                            "ZhiNaJinJiShou where WenShu = 1 and date(YueFen) = "
+                                                            "date(?) and DanWeiBianHao = ? and ShengCheng <> 0 and "
+                                                            "JiShou = 0 order by rowid"));
+            carried.bind(1, QStringLiteral("2003-05-01")).bind(2, inv.enterprise);
+            readAll(carried);
             plan << inv;
         }
     }
@@ -272,6 +279,22 @@ double bareLoop(const QString& pdf, const report::Document& document, QTreeWidge
             insert
                 .bind(4, static_cast<double>(bare::storedAmount(inv.total) - bare::storedAmount(inv.lateFee)) / 10000.0)
                 .run();
+            // The late payments its generated invoice charges go with the printed invoice.
+            for (const char* condition : {"ShengCheng <> 0 and JiShou = 0", "ShengCheng <> 0"}) {
+                bare::Statement charges(billing, QStringLiteral("select rowid, FaPiaoBianHao, KaiPiaoRiQi, JiShou from "
+                                                                "znj.ZhiNaJinJiShou where WenShu = 1 and date(YueFen) = "
+                                                                "date(?) and DanWeiBianHao = ? and %1 order by rowid")
+                                                     .arg(QString::fromLatin1(condition)));
+                charges.bind(1, QStringLiteral("2003-05-01")).bind(2, inv.enterprise);
+                QList<std::int64_t> rows;
+                while (charges.step())
+                    rows << charges.integer(0);
+                for (const std::int64_t r : rows) {
+                    bare::Statement printed(billing, QStringLiteral("update znj.ZhiNaJinJiShou set DaYinBianHao = ?, "
+                                                                    "DaYinRiQi = ?, JiShou = 1 where rowid = ?"));
+                    printed.bind(1, inv.number).bind(2, date).bind(3, r).run();
+                }
+            }
         }
     }
     billing.exec(QStringLiteral("COMMIT"));

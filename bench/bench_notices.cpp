@@ -66,8 +66,8 @@ double bareLoop(const QList<Listed>& list, int* notices)
     for (const char* table : {"MX", "tzdw", "WuRanWuMingXi"})
         b.exec(QStringLiteral("Delete from %1").arg(QString::fromLatin1(table)));
     b.exec(QStringLiteral("BEGIN"));
-    bare::Marks marks(b, "znj");
-    marks.setBackEarlier({});
+    bare::Marks marks(b, "znj", 2, month);
+    marks.setBackEarlier();
     const bare::FeeReader fees(b, QStringLiteral("dwf"));
     QHash<QString, QList<DetailAssignment>> details;
     {
@@ -141,9 +141,9 @@ double bareLoop(const QList<Listed>& list, int* notices)
             total += topUp;
             writeLine(QStringLiteral("补充最少收费金额"), topUp);
         }
-        bare::Marked marked{code, {}, false, {}, {}, {}};
-        const bare::Units lateFee = bare::wholeFen(bare::lateFee(b, "znj", code, terms, &marked.rows));
-        marks.add(marked);
+        QList<bare::MarkedRow> marked;
+        const bare::Units lateFee = bare::wholeFen(bare::lateFee(b, "znj", code, terms, &marked));
+        marks.add(code, marked);
         if (lateFee > 0)
             writeLine(QStringLiteral("滞纳金"), lateFee);
         total += lateFee;

@@ -183,6 +183,13 @@ void keepEarlierMarks(db::Connection& file)
         if (!name.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         const QString enterprise = name.mid(prefix.size());
+        // A table of another shape (made by hand, by another tool) holds no mark to keep.
+        QStringList has;
+        for (const db::ColumnDef& c : file.columns(name))
+            has << c.name.toLower();
+        if (!has.contains(QStringLiteral("znjyishou")) || !has.contains(QStringLiteral("fapiaobianhao")) ||
+            !has.contains(QStringLiteral("kaipiaoriqi")))
+            continue;
         auto rows = file.openRecordset(QStringLiteral("select FaPiaoBianHao, KaiPiaoRiQi from %1 "
                                                       "where ifnull(ZNJYiShou, 0) <> 0 order by rowid")
                                            .arg(db::quoteIdentifier(name)),

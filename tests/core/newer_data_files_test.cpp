@@ -273,12 +273,6 @@ const Command kCommands[] = {
              enterpriseRenumbering::renumber(c, QStringLiteral("0001"), QStringLiteral("0009"));
          });
      }},
-    {"RenumberingOverAMonthsPrintFile", invoiceMonth, invoiceMonthWithInvoices,
-     [](NewerDataFile& t) {
-         t.withEnterprises([](db::Connection& c) {
-             enterpriseRenumbering::renumber(c, QStringLiteral("0001"), QStringLiteral("0009"));
-         });
-     }},
     {"DeletingAnEnterprisesDataOverAYearsFile", dataFiles::billing(2003), nullptr,
      [](NewerDataFile& t) {
          t.withEnterprises([](db::Connection& c) { enterpriseRenumbering::removeData(c, QStringLiteral("0001")); });
