@@ -1,4 +1,5 @@
 #include "platform/db/compact.h"
+#include "platform/db/layouts.h"
 #include "tests/platform/db_fixture.h"
 
 #include "platform/files/files.h"
@@ -38,7 +39,8 @@ protected:
                        QStringLiteral("CREATE TABLE \"ZNJ0012\" (\"DanWeiBianHao\" TEXT(20) COLLATE NOCASE);"
                                       "INSERT INTO \"ZNJ0012\" VALUES ('0012');"
                                       // Of today's layout, which opening it leaves as it is.
-                                      "PRAGMA user_version = 1;"));
+                                      "PRAGMA user_version = %1;")
+                           .arg(db::currentLayout(path).value_or(1)));
         ASSERT_GT(fixtures::freePages(path), 0);
     }
     QStringList dataFiles() const
