@@ -143,6 +143,19 @@ int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRo
     return changed;
 }
 
+bool onCollectionDocument(db::Connection& ledgers, const QString& enterprise, const QString& number,
+                          const QDate& invoiceDate)
+{
+    const QString table = find(ledgers, enterprise);
+    if (table.isEmpty())
+        return false;
+    return ledgers
+               .scalar(QStringLiteral("select count(*) from %1 where ifnull(PiaoJuLeiXing, 0) <> 0 AND %2")
+                           .arg(db::quoteIdentifier(table), invoiceRowCondition()),
+                       invoiceRowParams(number, invoiceDate))
+               .toInt() > 0;
+}
+
 bool exists(db::Connection& ledgers, const QString& number, const QString& schema)
 {
     return ledgers.tableExists(tableName(number), false, schema);

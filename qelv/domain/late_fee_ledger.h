@@ -68,6 +68,12 @@ Charged charge(db::Connection& ledgers, const QString& enterprise, const QDate& 
 // passed over. Returns the rows set back.
 int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRow>& rows);
 
+// Whether a collection document was printed for the invoice (its row's PiaoJuLeiXing, set by the
+// collection print): the bank collects on that document whatever becomes of the invoice. False when
+// the enterprise has no ledger or the ledger no row of the invoice. Throws db::Error.
+bool onCollectionDocument(db::Connection& ledgers, const QString& enterprise, const QString& number,
+                          const QDate& invoiceDate);
+
 // The ledger's name as the file spells it; empty when the enterprise has none. `schema` names the
 // ledger file where it is attached to another file's connection.
 QString find(db::Connection& ledgers, const QString& number, const QString& schema = QString());
