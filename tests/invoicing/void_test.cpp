@@ -223,8 +223,9 @@ TEST_F(Voiding, TheQuestionSaysWhenTheBankHoldsACollectionDocumentOfTheInvoice)
         SCOPED_TRACE(c.what);
         billing->execute(QStringLiteral("update KPKZK set M3MD = 0, M3DDATE = NULL"));
         for (const char* t : {"ZNJ0001", "ZNJ0002"})
-            ledgers->execute(QStringLiteral("update %1 set PiaoJuLeiXing = 0, DaoZhangQingKuang = 0, DaoZhangRiQi = NULL")
-                                 .arg(QString::fromLatin1(t)));
+            ledgers->execute(
+                QStringLiteral("update %1 set PiaoJuLeiXing = 0, DaoZhangQingKuang = 0, DaoZhangRiQi = NULL")
+                    .arg(QString::fromLatin1(t)));
         if (!c.billing.isEmpty())
             billing->execute(c.billing);
         if (!c.ledger.isEmpty())
