@@ -14,6 +14,7 @@
 #include "qelv/core/enterprise_list.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
+#include "qelv/core/other_copy_wait.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
@@ -284,6 +285,7 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
         progress->close();
     };
     try {
+        const OtherCopyWait otherCopy(progress);
         invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::of(session()),
                                               [this, progress](int position, int count, int taken) {
                                                   ProgressBar1->setValue(generationRun::percent(position, count));
