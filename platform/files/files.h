@@ -164,6 +164,19 @@ private:
     QString key_;
 };
 
+// What the screen is told of a wait for a work another copy of the program holds (WorkLock), for as
+// long as the wait lasts: `waiting` at its first try and again at each try after (about every 20 ms),
+// with the other copy's description of its work ("生成 2003年05月的发票（操作员 张三）"; empty while that
+// copy has written none), and `over` once the wait ends, the work taken or refused. None by default.
+// For the GUI thread. Both are called without the layer's own lock held, so `waiting` may let the
+// event loop run (it must not start a work itself); neither may throw.
+struct WorkWaitNotice {
+    std::function<void(const QString& otherWork)> waiting;
+    std::function<void()> over;
+};
+// Sets the notice; returns the one it replaces, for the caller to put back.
+WorkWaitNotice setWorkWaitNotice(WorkWaitNotice notice);
+
 // The work another copy of the program is doing, which it did not finish within the wait.
 class WorkBusy : public Error {
 public:

@@ -34,6 +34,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace files {
 
@@ -260,6 +261,46 @@ QString workDescription(int fd)
     return n > 0 ? QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed() : QString();
 }
 
+WorkWaitNotice& workWaitNotice()
+{
+    static WorkWaitNotice notice;
+    return notice;
+}
+
+// One wait for a work another process holds, told to the work-wait notice: each try while it lasts,
+// and its end when this goes.
+class WorkWait {
+public:
+    WorkWait() = default;
+    WorkWait(const WorkWait&) = delete;
+    WorkWait& operator=(const WorkWait&) = delete;
+    ~WorkWait()
+    {
+        if (told_ && workWaitNotice().over)
+            workWaitNotice().over();
+    }
+
+    // Waits one step before the next try. The notice, when there is one, is told whose work it is and
+    // runs with the registry let go of, since it may let the event loop run meanwhile; it starts no
+    // work of its own, so the entry of this one stays as it is.
+    void step(std::unique_lock<std::mutex>& registryLock, int lockFd)
+    {
+        if (!workWaitNotice().waiting) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(markRetryMs));
+            return;
+        }
+        const QString other = workDescription(lockFd);
+        registryLock.unlock();
+        told_ = true;
+        workWaitNotice().waiting(other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(markRetryMs));
+        registryLock.lock();
+    }
+
+private:
+    bool told_ = false;
+};
+
 void writeDescription(int fd, const QString& description)
 {
     const QByteArray bytes = description.toUtf8();
@@ -272,12 +313,18 @@ void writeDescription(int fd, const QString& description)
 
 } // namespace
 
+WorkWaitNotice setWorkWaitNotice(WorkWaitNotice notice)
+{
+    return std::exchange(workWaitNotice(), std::move(notice));
+}
+
 WorkLock::WorkLock(const QString& path, const QString& description)
     : key_(trackingKey(workPath(path)))
 {
     const QString lockPath = workPath(path);
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    WorkWait wait; // its end told once the registry is let go of
+    std::unique_lock<std::mutex> guard(r.lock);
     Entry& e = r.entries[key_];
     if (e.changing == 0) {
         const QString lockFile = lockFileOf(lockPath);
@@ -303,7 +350,7 @@ WorkLock::WorkLock(const QString& path, const QString& description)
                         ? QStringLiteral("另一个程序正在做同样的工作（%1），请等它完成后再试。").arg(resolve(path))
                         : QStringLiteral("另一个程序正在%1，请等它完成后再试。").arg(other));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(markRetryMs));
+            wait.step(guard, e.lockFd);
         }
         if (unlockable != 0) {
             dropUnused(r, key_);

@@ -148,8 +148,10 @@ void frmDaoZhang::Command1_Click()
 
 void frmDaoZhang::keyPressEvent(QKeyEvent* event)
 {
-    // Esc puts the calendar away without a date; only then does it close the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !MonthView1->isHidden()) {
+    // Esc puts the calendar away without a date; only then does it close the window. Held down, it
+    // does neither again: a box it closed leaves the calendar waiting for its day.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !isHeldEscape(event) &&
+        !MonthView1->isHidden()) {
         hideCalendar();
         event->accept();
         return;

@@ -14,6 +14,7 @@
 #include "qelv/collection/pm22_exchange.h"
 #include "qelv/core/enterprise_list.h"
 #include "qelv/core/frmMsgBox.h"
+#include "qelv/core/other_copy_wait.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
@@ -337,6 +338,7 @@ void frmWt::GenerateCollectionDocuments(bool onlyChecked)
     collection::RunResult result;
     std::optional<QString> failure;
     try {
+        const OtherCopyWait otherCopy(progress.get());
         result = generator.run(list, onlyChecked);
     } catch (const std::exception& e) {
         failure = ui::describe(e);

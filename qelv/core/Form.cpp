@@ -3,6 +3,8 @@
 #include "platform/convert/convert.h"
 #include "qelv/core/Module1.h"
 
+#include <QKeyEvent>
+
 Form::Form(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags),
       session_(Module1::session())
@@ -20,6 +22,22 @@ bool Form::event(QEvent* e)
         captionNote_ = note;
     }
     return QDialog::event(e);
+}
+
+bool Form::isHeldEscape(const QKeyEvent* event)
+{
+    return event->isAutoRepeat() && event->key() == Qt::Key_Escape;
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    // The box that the press closed hands the keyboard back to this window while the key is still
+    // down; the repeats that then arrive here are not the operator's asking to close it.
+    if (isHeldEscape(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Form::markOwnMonth()

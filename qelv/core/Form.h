@@ -8,12 +8,17 @@
 // button or Esc, done(), the main window closing it, or its destruction before it was ever shown (a
 // subclass's destructor calls unloadOnce()). It opens wholly on the screen, wherever its design or
 // its owner would have put it.
+//
+// Esc held down acts once: the keyboard's repeats of a press that closed something in front of the
+// window (a message box, a calendar) do not close the window behind it as well.
 #include "platform/ui/twips.h"
 #include "qelv/domain/session.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QShowEvent>
+
+class QKeyEvent;
 
 class Form : public QDialog {
 public:
@@ -56,6 +61,11 @@ protected:
     }
 
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // An Esc press that the keyboard repeats while the key is held: the first press went to whatever
+    // was in front, and its repeats are nobody's to act on.
+    static bool isHeldEscape(const QKeyEvent* event);
 
 private:
     // Adds or takes back the caption's note of the window's own month.

@@ -248,6 +248,14 @@ int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRo
     return changed;
 }
 
+bool onCollectionDocument(db::Connection& ledgers, const QString& enterprise, const QString& number,
+                          const QDate& invoiceDate)
+{
+    if (!exists(ledgers, enterprise))
+        return false;
+    return settled({ledgers, QString()}, enterprise, {number, invoiceDate}).collected;
+}
+
 bool exists(db::Connection& ledgers, const QString& number, const QString& schema)
 {
     return ledgers.tableExists(tableName(number), false, schema);

@@ -110,6 +110,11 @@ void recordPrint(const File& file, const QString& enterprise, const QDate& month
 // letter case, whose ledger the file already finds); or gone with its data.
 void renumberEnterprise(const File& file, const QString& oldNumber, const QString& newNumber, bool caseOnly);
 void removeEnterprise(const File& file, const QString& number);
+// Whether a collection document was printed for the invoice (its row's PiaoJuLeiXing, set by the
+// collection print): the bank collects on that document whatever becomes of the invoice. False when
+// the enterprise has no ledger or the ledger no row of the invoice. Throws db::Error.
+bool onCollectionDocument(db::Connection& ledgers, const QString& enterprise, const QString& number,
+                          const QDate& invoiceDate);
 
 // The ledger's name as the file spells it; empty when the enterprise has none. `schema` names the
 // ledger file where it is attached to another file's connection.

@@ -1,18 +1,37 @@
 #include "qelv/invoicing/frmFPZF.h"
 
 #include "platform/convert/convert.h"
+#include "platform/db/connection.h"
+#include "platform/files/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fixed_dialog.h"
 #include "platform/ui/recordset_model.h"
 #include "qelv/core/program_data.h"
+#include "qelv/domain/data_files.h"
 #include "qelv/domain/invoice_payment.h"
+#include "qelv/domain/late_fee_ledger.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+
+// Whether the bank was given a collection document for the invoice. Without the late-fee file there is
+// nothing to say here: voiding then names the missing file.
+bool onCollectionDocument(const invoicePayment::Invoice& invoice)
+{
+    const QString name = QString::fromLatin1(dataFiles::lateFeeLedgers);
+    if (!files::exists(files::dataFile(name)))
+        return false;
+    db::Connection ledgers(db::DataFile{name});
+    return lateFeeLedger::onCollectionDocument(ledgers, invoice.enterprise, invoice.number, invoice.invoiceDate);
+}
+
+} // namespace
 
 frmFPZF::frmFPZF(QWidget* owner)
     : Form(owner, ui::fixedDialogFlags)
@@ -96,6 +115,9 @@ void frmFPZF::Command3_Click()
                 ? QStringLiteral("这张发票已经到账（到账日期 %1）。\n").arg(convert::formatIsoDate(paidOn))
                 : QStringLiteral("这张发票已经到账。\n");
         }
+        // Voiding takes nothing back from the bank: it collects on a printed document all the same.
+        if (onCollectionDocument(invoice))
+            question += QStringLiteral("这张发票已经打印了委托收款单据，银行仍会按那张单据托收。\n");
         question += QStringLiteral("真的要作废编号为 ") + invoice.number + QStringLiteral(" 的发票吗？");
         if (ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::None, QString::fromUtf8(ui::appTitle), this) !=
             ui::Answer::Yes)

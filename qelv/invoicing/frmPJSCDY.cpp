@@ -14,6 +14,7 @@
 #include "qelv/core/enterprise_list.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
+#include "qelv/core/other_copy_wait.h"
 #include "qelv/core/navigation.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
@@ -284,6 +285,7 @@ void frmPJSCDY::GenerateInvoices(bool selectedOnly)
         progress->close();
     };
     try {
+        const OtherCopyWait otherCopy(progress);
         invoicing::InvoiceGenerator generator(*runFiles, invoicing::RunState::of(session()),
                                               [this, progress](int position, int count, int taken) {
                                                   ProgressBar1->setValue(generationRun::percent(position, count));
@@ -370,7 +372,12 @@ void frmPJSCDY::printInvoices(bool singleSheets)
     // invoices between the plan and the records.
     std::unique_ptr<files::WorkLock> monthPrint;
     try {
-        monthPrint = invoicing::holdInvoicePrint(state);
+        {
+            // Shown only while the print waits for another copy's work on the month.
+            frmMsgBox waiting(this);
+            const OtherCopyWait otherCopy(&waiting);
+            monthPrint = invoicing::holdInvoicePrint(state);
+        }
         plan = invoicing::planInvoicePrint(state, *layout, *first, *last);
         if (!plan->reprints().isEmpty() && !ui::askYesNo(invoicing::reprintQuestion(*plan), title, this))
             return;

@@ -12,6 +12,7 @@
 #include "qelv/core/enterprise_list.h"
 #include "qelv/core/error_sink.h"
 #include "qelv/core/frmMsgBox.h"
+#include "qelv/core/other_copy_wait.h"
 #include "qelv/core/print_run.h"
 #include "qelv/core/run_toolbar.h"
 #include "qelv/core/status_panels.h"
@@ -233,6 +234,7 @@ void frmCSTZ::GenerateNotices(bool selectedOnly)
         generating_ = false;
     };
     try {
+        const OtherCopyWait otherCopy(progress);
         auto runFiles = notices::RunFiles::open(session().workMonth);
         notices::NoticeGenerator generator(
             *runFiles, notices::RunState::of(session()), BaseTexts,

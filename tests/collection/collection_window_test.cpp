@@ -5,11 +5,13 @@
 #include "qelv/collection/collection_report.h"
 #include "qelv/collection/frmWt.h"
 #include "qelv/collection/invoice_number.h"
+#include "qelv/collection/pm22_exchange.h"
 #include "qelv/core/Module1.h"
 #include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/fixtures/db_peer.h"
+#include "tests/fixtures/other_copy.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QAction>
@@ -377,6 +379,22 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       QString()}),
     [](const ::testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.label); });
+
+// Another copy generating the month's collection documents: the run waits for it, saying on the screen
+// whose work it waits for, and goes on once that copy is done.
+TEST_F(CollectionWindow, ARunWaitingForAnotherCopyShowsWhoseWorkItWaitsForAndGoesOn)
+{
+    twoInvoices();
+    frmWt w;
+    w.show();
+    const QString waiting = QStringLiteral("正在等待另一个程序生成 2003年03月的委托单……");
+    fixtures::OtherCopyAtWork other(pm22::Exchange().requestFile(), QStringLiteral("生成 2003年03月的委托单"), waiting);
+    ui::testing::clearShown();
+    w.Toolbar1_ButtonClick(QStringLiteral("sywt"));
+    EXPECT_TRUE(other.shown().contains(waiting)) << other.shown().join(u'|').toStdString();
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 2 张委托单！")});
+    EXPECT_EQ(pm22->starts(), 2);
+}
 
 TEST_F(CollectionWindow, TheBrowserShowsTheDocumentsAndBeepsAtBothEnds)
 {

@@ -5,6 +5,7 @@
 #include "platform/ui/recordset_model.h"
 #include "qelv/collection/frmDaoZhang.h"
 #include "tests/collection/payment_fixture.h"
+#include "tests/fixtures/held_key.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QAbstractItemView>
@@ -530,4 +531,45 @@ TEST_F(DaoZhangTest, EscOnAMessageBoxClosesOnlyTheBox)
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.MonthView1->isHidden()) << "the calendar waits for another day";
     EXPECT_EQ(march301(), "0|NULL/0|NULL");
+}
+
+// Esc held down on a message box: the box goes, and the keyboard's repeats of the key, which reach the
+// window once the box has gone, leave the window, its search and the calendar waiting for its day as
+// they were. A held Esc on the calendar itself puts the calendar away and no more; a new press closes.
+TEST_F(DaoZhangTest, EscHeldDownOnAMessageBoxClosesOnlyTheBox)
+{
+    const calendar::Fixed at(QDateTime(QDate(2003, 6, 20), QTime(9, 30)));
+    frmDaoZhang w;
+    findMarch301(w);
+    w.show();
+    ui::testing::disable();
+    QStringList boxes;
+    // A search that finds nothing.
+    w.Text2->setText(QStringLiteral("9999"));
+    fixtures::pressOnTheNextBox(Qt::Key_Escape, boxes);
+    w.Command1_Click();
+    fixtures::holdOn(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible()) << "after the search's box";
+    // A refused day, the calendar open behind the box.
+    w.Text2->setText(QStringLiteral("301"));
+    w.Command1_Click();
+    emit w.DataGrid1->buttonClick(frmDaoZhang::Paid);
+    fixtures::pressOnTheNextBox(Qt::Key_Escape, boxes);
+    emit w.MonthView1->clicked(QDate(2003, 3, 1));
+    fixtures::holdOn(&w, Qt::Key_Escape);
+    ui::testing::enable();
+    EXPECT_EQ(boxes, QStringList({"QMessageBox", "QMessageBox"}));
+    ASSERT_TRUE(w.isVisible()) << "after the refused day's box";
+    EXPECT_FALSE(w.MonthView1->isHidden()) << "the calendar waits for another day";
+    EXPECT_EQ(rows(w), QStringList{"0001 301"});
+    EXPECT_EQ(march301(), "0|NULL/0|NULL");
+
+    // Held on the calendar: the calendar goes, the window stays.
+    QWidget* days = w.MonthView1->findChild<QAbstractItemView*>();
+    QTest::keyPress(days, Qt::Key_Escape);
+    fixtures::holdOn(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.MonthView1->isHidden());
+    ASSERT_TRUE(w.isVisible()) << "after Esc held on the calendar";
+    QTest::keyClick(w.DataGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible()) << "a new press of Esc closes the window";
 }

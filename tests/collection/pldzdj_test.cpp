@@ -6,6 +6,7 @@
 #include "qelv/core/program_data.h"
 #include "qelv/domain/invoice_payment.h"
 #include "tests/collection/payment_fixture.h"
+#include "tests/fixtures/held_key.h"
 #include "tests/fixtures/sqlite_probe.h"
 
 #include <QApplication>
@@ -282,6 +283,44 @@ TEST_F(PLDZDJTest, LeavingTheDateBoxChecksIt)
     QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w.Text2, &leaving);
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{"输入到账日期个是错误！格式应为YYYY-MM-DD"});
+}
+
+// Esc held down on a message box: the box goes, and the keyboard's repeats of the key, which reach the
+// window once the box has gone, leave the window open with its list and its ticks.
+TEST_F(PLDZDJTest, EscHeldDownOnAMessageBoxClosesOnlyTheBox)
+{
+    frmPLDZDJ w;
+    list(w);
+    tick(w, {"0002", "0003"});
+    const auto ticked = [&w] {
+        QStringList out;
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+            if (w.ListView1->topLevelItem(i)->checkState(frmPLDZDJ::Enterprise) == Qt::Checked)
+                out << w.ListView1->topLevelItem(i)->text(frmPLDZDJ::Enterprise);
+        return out;
+    };
+    w.show();
+    ui::testing::disable();
+    QStringList boxes;
+    const QList<std::function<void()>> asks = {
+        [&w] { w.Command2_Click(); }, // no date
+        [&w] {
+            w.Text1->setText(QStringLiteral("13"));
+            w.Command1_Click();
+        },
+    };
+    for (const auto& ask : asks) {
+        fixtures::pressOnTheNextBox(Qt::Key_Escape, boxes);
+        ask();
+        fixtures::holdOn(&w, Qt::Key_Escape);
+        if (!w.isVisible())
+            break;
+    }
+    ui::testing::enable();
+    EXPECT_EQ(boxes, QStringList({"QMessageBox", "QMessageBox"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(column(w, frmPLDZDJ::Enterprise), listed);
+    EXPECT_EQ(ticked(), QStringList({"0002", "0003"}));
 }
 
 TEST_F(PLDZDJTest, RegistrationWritesTheListedMonthNotTheOneTypedSince)

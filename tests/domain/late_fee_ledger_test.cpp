@@ -150,3 +150,31 @@ TEST_F(LateFeeLedgerFile, MarksOnlyTheRowsTheRuleCharged)
 }
 
 } // namespace
+
+// The collection print marks an invoice's own ledger row; a row of the same number on another day is
+// another invoice, and an enterprise without a ledger has no document.
+TEST_F(LateFeeLedgerFile, AnInvoiceIsOnACollectionDocumentByItsOwnRow)
+{
+    workedExample();
+    add("2004-02-20", "4", "700.00", 0, QVariant(), 0);
+    conn->execute(QStringLiteral("update ZNJ1001 set PiaoJuLeiXing = NULL where FaPiaoBianHao = '2'"));
+    struct Case {
+        const char* enterprise;
+        const char* number;
+        QDate invoiced;
+        bool onDocument;
+    };
+    const Case cases[] = {
+        {"1001", "4", QDate(2003, 2, 20), true},
+        {"1001", "4", QDate(2004, 2, 20), false}, // the number again, another invoice
+        {"1001", "1", QDate(2003, 4, 20), false},
+        {"1001", "2", QDate(2003, 5, 20), false}, // Null
+        {"1001", "9", QDate(2003, 2, 20), false}, // no row
+        {"1002", "4", QDate(2003, 2, 20), false}, // no ledger
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lateFeeLedger::onCollectionDocument(*conn, QString::fromLatin1(c.enterprise),
+                                                      QString::fromLatin1(c.number), c.invoiced),
+                  c.onDocument)
+            << c.enterprise << " " << c.number << " " << c.invoiced.toString(Qt::ISODate).toStdString();
+}

@@ -7,6 +7,7 @@
 #include "qelv/windows_all.h"
 #include "tests/fixtures/modal.h"
 #include "tests/fixtures/program_folder.h"
+#include "tests/fixtures/sqlite_probe.h"
 
 #include <QAction>
 #include <QDialog>
@@ -237,6 +238,40 @@ TEST_F(HelpPages, TheFreshInstallPageTakesTheWindowsInTheOrderTheyNeedEachOther)
         EXPECT_TRUE(commands.contains(command)) << command.toStdString() << " is no command of 系统管理";
     }
     EXPECT_GE(names, 8);
+}
+
+// A layout designer's page states the unit its window's values are in, and that unit makes the shipped
+// layout's paper the size of the stationery the page names: the window takes hundredths of a millimetre.
+TEST_F(HelpPages, TheLayoutPagesGiveTheUnitTheirWindowsTake)
+{
+    struct Layout {
+        const char* page;
+        const char* paperTable;
+    };
+    static const QRegularExpression unit(QStringLiteral("以\\s*([0-9.]*)\\s*毫米为单位"));
+    static const QRegularExpression stationery(QStringLiteral("(\\d+)×(\\d+) 毫米"));
+    const QString layouts = folder->data(QString::fromLatin1(dataFiles::printLayouts));
+    for (const Layout& l :
+         {Layout{"invoice_layout.html", "fpPaperSize"}, Layout{"collection_layout.html", "wtPaperSize"}}) {
+        SCOPED_TRACE(l.page);
+        const Page page = readPage(QString::fromLatin1(l.page));
+        const auto stated = unit.globalMatch(page.text);
+        ASSERT_TRUE(stated.hasNext()) << "the page states no unit";
+        for (auto it = unit.globalMatch(page.text); it.hasNext();)
+            EXPECT_EQ(it.next().captured(1).toStdString(), "0.01");
+        const auto paper = stationery.match(page.text);
+        if (!paper.hasMatch())
+            continue;
+        const double width =
+            fixtures::probe(layouts, QStringLiteral("select PaperWidth from %1").arg(QString::fromLatin1(l.paperTable)))
+                .toDouble();
+        const double height =
+            fixtures::probe(layouts,
+                            QStringLiteral("select Paperheigth from %1").arg(QString::fromLatin1(l.paperTable)))
+                .toDouble();
+        EXPECT_EQ(width / 100, paper.captured(1).toDouble());
+        EXPECT_EQ(height / 100, paper.captured(2).toDouble());
+    }
 }
 
 // The first column of a page's table of messages ("提示") quotes what the program says: each part of

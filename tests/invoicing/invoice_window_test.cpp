@@ -5,6 +5,7 @@
 #include "qelv/invoicing/frmFaPiaoGuoLv.h"
 #include "qelv/invoicing/frmPJSCDY.h"
 #include "tests/fixtures/modal.h"
+#include "tests/fixtures/other_copy.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/invoicing/month_fixture.h"
 
@@ -166,6 +167,24 @@ TEST_F(RunWindow, SelectedWithNoTickGeneratesNothingAndSaysSo)
     w.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
     ui::testing::clearShown();
     w.Toolbar1_ButtonClick(QStringLiteral("sxfp"));
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 1 张发票！")});
+    EXPECT_EQ(count("KPDW"), 1);
+}
+
+// Another copy generating the month's invoices: the run waits for it, saying on the screen whose work it
+// waits for, and goes on once that copy is done.
+TEST_F(RunWindow, ARunWaitingForAnotherCopyShowsWhoseWorkItWaitsForAndGoesOn)
+{
+    enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
+    assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
+    frmPJSCDY w;
+    w.show();
+    const QString waiting = QStringLiteral("正在等待另一个程序生成 2003年05月的发票（操作员 李四）……");
+    fixtures::OtherCopyAtWork other(folder->data(dataFiles::monthInvoices(session.workMonth)),
+                                    QStringLiteral("生成 2003年05月的发票（操作员 李四）"), waiting);
+    ui::testing::clearShown();
+    w.Toolbar1_ButtonClick(QStringLiteral("syfp"));
+    EXPECT_TRUE(other.shown().contains(waiting)) << other.shown().join(u'|').toStdString();
     EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 1 张发票！")});
     EXPECT_EQ(count("KPDW"), 1);
 }

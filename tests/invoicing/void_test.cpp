@@ -195,6 +195,51 @@ TEST_F(Voiding, TheQuestionSaysWhenTheInvoiceIsPaidAndNoChangesNothing)
     EXPECT_EQ(ledger("0002"), QStringList{"302 2003-03-20"});
 }
 
+// An invoice whose collection document was printed for the bank: the question says that the bank still
+// collects on it. Only the invoice's own ledger row tells: another year's row of its number does not.
+TEST_F(Voiding, TheQuestionSaysWhenTheBankHoldsACollectionDocumentOfTheInvoice)
+{
+    const QString document = QStringLiteral("这张发票已经打印了委托收款单据，银行仍会按那张单据托收。\n");
+    struct Case {
+        const char* what;
+        QString billing, ledger; // what was done to the invoices before the void
+        QString number;
+        QString question;
+    };
+    const Case cases[] = {
+        {"its document printed", "", "update ZNJ0002 set PiaoJuLeiXing = 1", "302",
+         document + QStringLiteral("真的要作废编号为 302 的发票吗？")},
+        {"paid after its document was printed",
+         "update KPKZK set M3MD = 1, M3DDATE = '2003-04-01' where DanWeiBianHao = '0002'",
+         "update ZNJ0002 set PiaoJuLeiXing = 1, DaoZhangQingKuang = 1, DaoZhangRiQi = '2003-04-01'", "302",
+         QStringLiteral("这张发票已经到账（到账日期 2003-04-01）。\n") + document +
+             QStringLiteral("真的要作废编号为 302 的发票吗？")},
+        {"another year's invoice of its number on a document", "",
+         "update ZNJ0001 set PiaoJuLeiXing = 1 where KaiPiaoRiQi < '2003'", "301",
+         QStringLiteral("真的要作废编号为 301 的发票吗？")},
+        {"no document", "", "", "302", QStringLiteral("真的要作废编号为 302 的发票吗？")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        billing->execute(QStringLiteral("update KPKZK set M3MD = 0, M3DDATE = NULL"));
+        for (const char* t : {"ZNJ0001", "ZNJ0002"})
+            ledgers->execute(
+                QStringLiteral("update %1 set PiaoJuLeiXing = 0, DaoZhangQingKuang = 0, DaoZhangRiQi = NULL")
+                    .arg(QString::fromLatin1(t)));
+        if (!c.billing.isEmpty())
+            billing->execute(c.billing);
+        if (!c.ledger.isEmpty())
+            ledgers->execute(c.ledger);
+        ui::testing::clearShown();
+        frmFPZF w;
+        findByNumber(w, c.number);
+        ui::testing::answer(ui::Answer::No);
+        w.Command3_Click();
+        EXPECT_EQ(ui::testing::shownTexts(), QStringList{c.question});
+    }
+    EXPECT_EQ(ledger("0002"), QStringList{"302 2003-03-20"}) << "a No voids nothing";
+}
+
 // Found paid and asked about as paid; 到账 took the payment back meanwhile: the answer was to another
 // question, so nothing is voided.
 TEST_F(Voiding, AnInvoiceFoundPaidWhosePaymentWasTakenBackIsNotVoided)

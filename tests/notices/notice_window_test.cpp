@@ -2,6 +2,7 @@
 #include "platform/ui/dialogs.h"
 #include "qelv/core/Module1.h"
 #include "qelv/notices/frmCSTZ.h"
+#include "tests/fixtures/other_copy.h"
 #include "tests/fixtures/sqlite_probe.h"
 #include "tests/notices/notice_fixture.h"
 
@@ -96,6 +97,23 @@ TEST_F(NoticeWindow, ThePrintFileIsCopiedOnceAndKeptAfterwards)
     }
     EXPECT_EQ(fixtures::probe(file, QStringLiteral("select group_concat(DanWeiBianHao) from tzdw")).toString(),
               QStringLiteral("1001"));
+}
+
+// Another copy generating the month's notices: the run waits for it, saying on the screen whose work it
+// waits for, and goes on once that copy is done.
+TEST_F(NoticeWindow, ARunWaitingForAnotherCopyShowsWhoseWorkItWaitsForAndGoesOn)
+{
+    enterprise(QStringLiteral("1001"), QStringLiteral("甲厂"));
+    assign(QStringLiteral("1001"), QStringLiteral("W1"), QStringLiteral("甲"), 1, 1, QStringLiteral("废水"), "10");
+    frmCSTZ w;
+    w.show();
+    const QString waiting = QStringLiteral("正在等待另一个程序生成 2003年05月的通知单（操作员 李四）……");
+    fixtures::OtherCopyAtWork other(folder->data(dataFiles::monthNotices(session.workMonth)),
+                                    QStringLiteral("生成 2003年05月的通知单（操作员 李四）"), waiting);
+    ui::testing::clearShown();
+    w.Toolbar1_ButtonClick(QStringLiteral("sytz"));
+    EXPECT_TRUE(other.shown().contains(waiting)) << other.shown().join(u'|').toStdString();
+    EXPECT_EQ(ui::testing::shownTexts(), QStringList{QStringLiteral("共生成 1 张通知单！")});
 }
 
 TEST_F(NoticeWindow, WithoutTheYearsBillingFileThereIsNoData)

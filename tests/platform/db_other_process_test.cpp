@@ -343,6 +343,52 @@ TEST_F(OtherProcessTest, AWorkAnotherProcessHoldsIsWaitedForThenRefusedNamingIt)
     EXPECT_EQ(peer.call({QStringLiteral("work"), path, QStringLiteral("另一个")}), ok);
 }
 
+// A wait for another process's work is told, for the screen, whose work it is at each try, the layer
+// free to use meanwhile (the screen repaints from files), and its end, whether the work is then taken
+// or refused.
+TEST_F(OtherProcessTest, AWaitForAWorkTellsWhoseWorkItIsUntilItEnds)
+{
+    fixtures::DbPeer peer;
+    const QString other = QStringLiteral("生成 2003年05月的发票（操作员 张三）");
+    QStringList told;
+    int tries = 0, over = 0;
+    bool letGo = true;
+    const files::WorkWaitNotice before = files::setWorkWaitNotice({
+        .waiting =
+            [&](const QString& work) {
+                if (told.isEmpty() || told.last() != work)
+                    told << work;
+                db::Connection cn;
+                cn.openPath(path);
+                EXPECT_EQ(cn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+                if (++tries == 3 && letGo) {
+                    EXPECT_EQ(peer.call({QStringLiteral("endwork")}), ok);
+                }
+            },
+        .over = [&] { ++over; },
+    });
+    const QString mine = QStringLiteral("生成 2003年05月的发票（操作员 李四）");
+    EXPECT_EQ(workRefusal(path, mine), QString()) << "taken before anything";
+    EXPECT_EQ(tries, 0);
+    EXPECT_EQ(over, 0) << "no wait, no end of one";
+
+    EXPECT_EQ(peer.call({QStringLiteral("work"), path, other}), ok);
+    EXPECT_EQ(workRefusal(path, mine), QString());
+    EXPECT_EQ(told, QStringList{other});
+    EXPECT_EQ(tries, 3) << "taken at the try after the other let go";
+    EXPECT_EQ(over, 1);
+
+    EXPECT_EQ(peer.call({QStringLiteral("work"), path, other}), ok);
+    letGo = false;
+    told.clear();
+    over = 0;
+    EXPECT_EQ(workRefusal(path, mine),
+              QStringLiteral("另一个程序正在") + other + QStringLiteral("，请等它完成后再试。"));
+    EXPECT_EQ(told, QStringList{other});
+    EXPECT_EQ(over, 1);
+    files::setWorkWaitNotice(before);
+}
+
 // A work let go of while it is waited for is taken then: the second copy waits for the first.
 TEST_F(OtherProcessTest, AWorkLetGoOfWhileItIsWaitedForIsTaken)
 {
