@@ -347,38 +347,30 @@ void Marks::setBackEarlier()
                                 .arg(charges, ofMonth));
         kept.bind(1, std::int64_t{kind_}).bind(2, month_).run();
     }
-    struct Row {
-        std::int64_t id;
-        QString enterprise;
-        MarkedRow row;
-        bool charges;
-    };
-    QList<Row> rows;
+    QList<std::pair<QString, MarkedRow>> rows;
     {
-        Statement all(db_, QStringLiteral("select rowid, DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, JiShou from %1 "
-                                          "where %2 and DaYinBianHao is null order by rowid")
+        Statement all(db_, QStringLiteral("select DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi from %1 where %2 and "
+                                          "DaYinBianHao is null and JiShou <> 0 order by rowid")
                                .arg(charges, ofMonth));
         all.bind(1, std::int64_t{kind_}).bind(2, month_);
         while (all.step())
-            rows << Row{all.integer(0), all.text(1),
-                        MarkedRow{all.text(2), all.isNull(3) ? QString() : all.text(3).left(10)},
-                        !all.isNull(4) && all.number(4) != 0};
+            rows << std::pair{all.text(0), MarkedRow{all.text(1), all.isNull(2) ? QString() : all.text(2).left(10)}};
     }
-    for (const Row& r : std::as_const(rows)) {
-        const QString ledger = QStringLiteral("ZNJ") + r.enterprise;
-        if (r.charges && db_.hasTable(ledger, ledgerSchema_)) {
-            Statement back(db_,
-                           QStringLiteral("Update %1.%2 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND FaPiaoBianHao = ? "
-                                          "AND (date(KaiPiaoRiQi) = date(?) OR (KaiPiaoRiQi IS NULL AND ? IS NULL))")
-                               .arg(QString::fromLatin1(ledgerSchema_), quoted(ledger)));
-            back.bind(1, r.row.number);
-            bindDate(back, 2, r.row.date);
-            bindDate(back, 3, r.row.date);
-            back.run();
-        }
-        Statement gone(db_, QStringLiteral("delete from %1 where rowid = ?").arg(charges));
-        gone.bind(1, r.id).run();
+    for (const auto& [enterprise, row] : std::as_const(rows)) {
+        const QString ledger = QStringLiteral("ZNJ") + enterprise;
+        if (!db_.hasTable(ledger, ledgerSchema_))
+            continue;
+        Statement back(db_,
+                       QStringLiteral("Update %1.%2 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND FaPiaoBianHao = ? "
+                                      "AND (date(KaiPiaoRiQi) = date(?) OR (KaiPiaoRiQi IS NULL AND ? IS NULL))")
+                           .arg(QString::fromLatin1(ledgerSchema_), quoted(ledger)));
+        back.bind(1, row.number);
+        bindDate(back, 2, row.date);
+        bindDate(back, 3, row.date);
+        back.run();
     }
+    Statement gone(db_, QStringLiteral("delete from %1 where %2 and DaYinBianHao is null").arg(charges, ofMonth));
+    gone.bind(1, std::int64_t{kind_}).bind(2, month_).run();
 }
 
 void Marks::add(const QString& enterprise, const QList<MarkedRow>& rows)

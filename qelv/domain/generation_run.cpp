@@ -139,12 +139,10 @@ bool takeOutEarlier(db::Connection& print, lateFeeCharges::Kind kind, const QDat
     });
 }
 
-convert::Currency lateFee(RunFiles& files, const RunState& state, const QString& enterprise,
+convert::Currency lateFee(lateFeeCharges::Charger& charges, const RunState& state, const QString& enterprise,
                           QList<lateFeeLedger::InvoiceRow>* marked)
 {
-    const lateFeeCharges::Charged charged =
-        lateFeeCharges::charge(lateFeeLedger::Attached::on(files.print), {files.documents, files.workMonth, enterprise},
-                               state.invoiceDate, state.lateFee);
+    const lateFeeCharges::Charged charged = charges.charge(enterprise, state.invoiceDate, state.lateFee);
     if (marked)
         *marked += charged.rows;
     return feeItems::wholeFen(charged.fee);

@@ -151,10 +151,10 @@ private:
 // when the row holds a remark (neither Null nor empty), else the operating month, "(2003年05月)".
 QString periodText(const QVariant& remark, const QDate& workMonth);
 
-// The late fee an enterprise's new document carries (lateFeeCharges::charge with the run's state, on
-// the ledgers attached to the run's print file), taken at whole fen, halves to even, so that the
+// The late fee an enterprise's new document carries (charged by the run's `charges` with the run's
+// state, on the ledgers attached to the run's print file), taken at whole fen, halves to even, so that the
 // document's line, its total and its capitals agree. `marked` receives the late payments it charges.
-convert::Currency lateFee(RunFiles& files, const RunState& state, const QString& enterprise,
+convert::Currency lateFee(lateFeeCharges::Charger& charges, const RunState& state, const QString& enterprise,
                           QList<lateFeeLedger::InvoiceRow>* marked);
 
 } // namespace generationRun

@@ -204,26 +204,46 @@ void keepEarlierMarks(db::Connection& file)
 
 Charged charge(const File& file, const Generated& document, const QDate& invoiceDate, const LateFeeTerms& terms)
 {
+    return Charger(file, document.kind, document.month).charge(document.enterprise, invoiceDate, terms);
+}
+
+Charger::Charger(const File& file, Kind kind, const QDate& month)
+    : file_(file),
+      kind_(kind),
+      month_(firstDay(month))
+{
+}
+
+Charger::~Charger() = default;
+
+Charged Charger::charge(const QString& enterprise, const QDate& invoiceDate, const LateFeeTerms& terms)
+{
     Charged out;
     if (!terms.on)
         return out;
-    const QString ledger = file.ledger(document.enterprise);
+    const QString ledger = file_.ledger(enterprise);
     QList<qint64> ids;
-    const QList<lateFee::LedgerRow> rows = lateFeeLedger::rowsWithIds(file.conn, ledger, &ids);
+    const QList<lateFee::LedgerRow> rows = lateFeeLedger::rowsWithIds(file_.conn, ledger, &ids);
     const lateFee::Charge charge = lateFee::compute(rows, invoiceDate, terms);
     out.fee = charge.fee;
     if (charge.charged.isEmpty())
         return out;
-    db::PreparedStatement mark(file.conn, QStringLiteral("Update %1 Set ZNJYiShou = 1 Where rowid = ?").arg(ledger));
-    db::PreparedStatement record(
-        file.conn, QStringLiteral("Insert into %1 (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, WenShu, YueFen, "
-                                  "ShengCheng, DaYinBianHao, DaYinRiQi, JiShou) values (?, ?, ?, ?, ?, 1, NULL, NULL, 1)")
-                       .arg(chargesOf(file)));
+    db::PreparedStatement mark(file_.conn, QStringLiteral("Update %1 Set ZNJYiShou = 1 Where rowid = ?").arg(ledger));
+    if (!record_) {
+        record_ = std::make_unique<db::PreparedStatement>(
+            file_.conn, QStringLiteral("Insert into %1 (DanWeiBianHao, FaPiaoBianHao, KaiPiaoRiQi, WenShu, YueFen, "
+                                       "ShengCheng, DaYinBianHao, DaYinRiQi, JiShou) values (?, ?, ?, ?, ?, 1, NULL, "
+                                       "NULL, 1)")
+                            .arg(chargesOf(file_)));
+        // Every value comes from a column of the same definition (the register's number, the ledger's
+        // row) or is the run's own: checking each again would only cost its time, a row at a time over
+        // the whole county.
+        record_->trustValues();
+    }
     for (const qsizetype i : charge.charged) {
         const InvoiceRow payment{rows.at(i).number, rows.at(i).invoiced.day()};
         mark.run({ids.at(i)});
-        record.run({document.enterprise, payment.number, dateValue(payment.date), static_cast<int>(document.kind),
-                    firstDay(document.month)});
+        record_->run({enterprise, payment.number, dateValue(payment.date), static_cast<int>(kind_), month_});
         out.rows << payment;
     }
     return out;
@@ -235,12 +255,20 @@ int throwAway(const File& file, Kind kind, const QDate& month)
     file.conn.execute(QStringLiteral("update %1 set ShengCheng = 0 where %2 and DaYinBianHao is not null")
                           .arg(chargesOf(file), ofMonth),
                       monthParams(kind, month));
+    const QList<Row> gone =
+        rowsWhere(file, ofMonth + QStringLiteral(" and DaYinBianHao is null and JiShou <> 0"), monthParams(kind, month));
     int setBack = 0;
-    for (const Row& r : rowsWhere(file, ofMonth + QStringLiteral(" and DaYinBianHao is null"), monthParams(kind, month))) {
-        if (r.charge.charges)
-            setBack += setBackMark(file, r.charge.document.enterprise, r.charge.payment);
-        deleteRow(file, r.id);
+    if (!gone.isEmpty()) {
+        // The ledgers' names read once: a county's run sets back a late payment of many enterprises.
+        const lateFeeLedger::Names ledgers(file.conn, file.schema);
+        for (const Row& r : gone) {
+            const QString ledger = ledgers.find(r.charge.document.enterprise);
+            if (!ledger.isEmpty())
+                setBack += lateFeeLedger::setBack(file.conn, file.table(ledger), {r.charge.payment});
+        }
     }
+    file.conn.execute(QStringLiteral("delete from %1 where %2 and DaYinBianHao is null").arg(chargesOf(file), ofMonth),
+                      monthParams(kind, month));
     return setBack;
 }
 

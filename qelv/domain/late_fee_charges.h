@@ -18,10 +18,13 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
-}
+class PreparedStatement;
+} // namespace db
 
 namespace lateFeeCharges {
 
@@ -53,6 +56,24 @@ struct Charged {
 };
 Charged charge(const lateFeeLedger::File& file, const Generated& document, const QDate& invoiceDate,
                const LateFeeTerms& terms);
+
+// The same for a run of a month's documents of a kind, enterprise after enterprise: the statement that
+// records the charges is made once for the run. It must go before the ledger file is detached.
+class Charger {
+public:
+    Charger(const lateFeeLedger::File& file, Kind kind, const QDate& month);
+    ~Charger();
+    Charger(const Charger&) = delete;
+    Charger& operator=(const Charger&) = delete;
+
+    Charged charge(const QString& enterprise, const QDate& invoiceDate, const LateFeeTerms& terms);
+
+private:
+    lateFeeLedger::File file_;
+    Kind kind_;
+    QDate month_;
+    std::unique_ptr<db::PreparedStatement> record_;
+};
 
 // The month's generated documents of a kind are thrown away (generated again, or their print file
 // rebuilt): what they alone charged is set back; what their printed invoices charge stays with the

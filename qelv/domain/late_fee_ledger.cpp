@@ -270,10 +270,11 @@ bool ensure(db::Connection& ledgers, const QString& number)
 }
 
 // Table names compare as SQLite's NOCASE does.
-Names::Names(db::Connection& ledgers)
+Names::Names(db::Connection& ledgers, const QString& schema)
 {
-    auto all = ledgers.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {},
-                                     db::LockType::ForwardOnly);
+    auto all = ledgers.openRecordset(QStringLiteral("SELECT name FROM %1 WHERE type = 'table'")
+                                         .arg(db::qualified(schema, QStringLiteral("sqlite_master"))),
+                                     {}, db::LockType::ForwardOnly);
     // The first of two spellings of one name, as a look-up in the list finds it.
     for (; !all->isEOF(); all->moveNext()) {
         const QString name = all->value(0).toString();

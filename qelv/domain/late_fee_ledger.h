@@ -127,7 +127,8 @@ bool ensure(db::Connection& ledgers, const QString& number);
 // many enterprises: a look-up in the file's list of tables reads the whole list, one entry a ledger.
 class Names {
 public:
-    explicit Names(db::Connection& ledgers);
+    // `schema` names the ledger file where it is attached to another file's connection.
+    explicit Names(db::Connection& ledgers, const QString& schema = QString());
     // As lateFeeLedger::find() answers it.
     QString find(const QString& number) const;
 

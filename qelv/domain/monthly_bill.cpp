@@ -53,7 +53,10 @@ Bill Reader::read(const QString& enterprise)
         facts.periodRemark = billing_.value(0);
         facts.monthsCovered = billing_.value(1);
     }
-    facts.lateFee = generationRun::lateFee(files_, state_, enterprise, &facts.chargedLatePayments);
+    if (!charges_)
+        charges_ = std::make_unique<lateFeeCharges::Charger>(lateFeeLedger::Attached::on(files_.print),
+                                                              files_.documents, files_.workMonth);
+    facts.lateFee = generationRun::lateFee(*charges_, state_, enterprise, &facts.chargedLatePayments);
     return compose(facts, state_.workMonth);
 }
 

@@ -11,12 +11,14 @@
 #include "platform/db/prepared.h"
 #include "qelv/domain/fee_items.h"
 #include "qelv/domain/generation_run.h"
+#include "qelv/domain/late_fee_charges.h"
 #include "qelv/domain/late_fee_ledger.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace dischargeRecords {
 class Cache;
@@ -71,6 +73,7 @@ private:
     feeItems::Reader fees_;
     db::PreparedStatement register_; // LowLever, DanWeiQuangCheng
     db::PreparedStatement billing_; // the month's period remark and months covered
+    std::unique_ptr<lateFeeCharges::Charger> charges_; // made at the first late fee charged
 };
 
 } // namespace monthlyBill
