@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QSet>
 #include <QTime>
 #include <cmath>
 #include <limits>
@@ -356,9 +357,17 @@ void Marks::setBackEarlier()
         while (all.step())
             rows << std::pair{all.text(0), MarkedRow{all.text(1), all.isNull(2) ? QString() : all.text(2).left(10)}};
     }
+    // The ledgers' names read once, as the program reads them.
+    QSet<QString> ledgers;
+    if (!rows.isEmpty()) {
+        Statement names(db_, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'")
+                                 .arg(QString::fromLatin1(ledgerSchema_)));
+        while (names.step())
+            ledgers.insert(db::nocaseKey(names.text(0)));
+    }
     for (const auto& [enterprise, row] : std::as_const(rows)) {
         const QString ledger = QStringLiteral("ZNJ") + enterprise;
-        if (!db_.hasTable(ledger, ledgerSchema_))
+        if (!ledgers.contains(db::nocaseKey(ledger)))
             continue;
         Statement back(db_,
                        QStringLiteral("Update %1.%2 Set ZNJYiShou = 0 Where ZNJYiShou <> 0 AND FaPiaoBianHao = ? "

@@ -279,21 +279,26 @@ double bareLoop(const QString& pdf, const report::Document& document, QTreeWidge
             insert
                 .bind(4, static_cast<double>(bare::storedAmount(inv.total) - bare::storedAmount(inv.lateFee)) / 10000.0)
                 .run();
-            // The late payments its generated invoice charges go with the printed invoice.
-            for (const char* condition : {"ShengCheng <> 0 and JiShou = 0", "ShengCheng <> 0"}) {
-                bare::Statement charges(billing, QStringLiteral("select rowid, FaPiaoBianHao, KaiPiaoRiQi, JiShou from "
-                                                                "znj.ZhiNaJinJiShou where WenShu = 1 and date(YueFen) = "
-                                                                "date(?) and DanWeiBianHao = ? and %1 order by rowid")
-                                                     .arg(QString::fromLatin1(condition)));
-                charges.bind(1, QStringLiteral("2003-05-01")).bind(2, inv.enterprise);
-                QList<std::int64_t> rows;
-                while (charges.step())
-                    rows << charges.integer(0);
-                for (const std::int64_t r : rows) {
-                    bare::Statement printed(billing, QStringLiteral("update znj.ZhiNaJinJiShou set DaYinBianHao = ?, "
-                                                                    "DaYinRiQi = ?, JiShou = 1 where rowid = ?"));
-                    printed.bind(1, inv.number).bind(2, date).bind(3, r).run();
-                }
+            // The late payments its generated invoice carries: none set back since a voided print here,
+            // asked again under the transaction; then all of them charged by the printed invoice.
+            bare::Statement carried(billing, QStringLiteral("select rowid, FaPiaoBianHao, KaiPiaoRiQi from "
+                                                            "znj.ZhiNaJinJiShou where WenShu = 1 and date(YueFen) = "
+                                                            "date(?) and DanWeiBianHao = ? and ShengCheng <> 0 and "
+                                                            "JiShou = 0 order by rowid"));
+            carried.bind(1, QStringLiteral("2003-05-01")).bind(2, inv.enterprise);
+            readAll(carried);
+            bare::Statement charges(billing, QStringLiteral("select rowid, FaPiaoBianHao, KaiPiaoRiQi, JiShou from "
+                                                            "znj.ZhiNaJinJiShou where WenShu = 1 and date(YueFen) = "
+                                                            "date(?) and DanWeiBianHao = ? and ShengCheng <> 0 "
+                                                            "order by rowid"));
+            charges.bind(1, QStringLiteral("2003-05-01")).bind(2, inv.enterprise);
+            QList<std::int64_t> rows;
+            while (charges.step())
+                rows << charges.integer(0);
+            for (const std::int64_t r : rows) {
+                bare::Statement printed(billing, QStringLiteral("update znj.ZhiNaJinJiShou set DaYinBianHao = ?, "
+                                                                "DaYinRiQi = ?, JiShou = 1 where rowid = ?"));
+                printed.bind(1, inv.number).bind(2, date).bind(3, r).run();
             }
         }
     }

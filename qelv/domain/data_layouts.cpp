@@ -1,13 +1,9 @@
 #include "qelv/domain/data_layouts.h"
 
-#include "platform/convert/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/layouts.h"
-#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
-#include "qelv/domain/billing_columns.h"
 #include "qelv/domain/late_fee_charges.h"
-#include "qelv/domain/late_fee_ledger.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -179,79 +175,24 @@ bool isAttached(db::Connection& file, const char* schema)
                .toInt() > 0;
 }
 
-// Whether an earlier run's invoice, as the list recorded it, went out in print: the billing row records
-// under a number the amount and late fee the run's invoice carried, and not the invoice the run found.
-struct ListedInvoice {
-    QString number;
-    QDate date;
-    std::optional<convert::Currency> amount;
-    std::optional<convert::Currency> lateFee;
-};
-ListedInvoice listedInvoice(const QVariant& number, const QVariant& date, const QVariant& amount, const QVariant& fee)
+void chargesMovedToLedgers(db::Connection& file, lateFeeCharges::Kind kind)
 {
-    return {number.isNull() ? QString() : number.toString().trimmed(), date.isNull() ? QDate() : date.toDate(),
-            lateFeeLedger::storedAmount(amount), lateFeeLedger::storedAmount(fee)};
-}
-
-void chargesMovedToLedgers(db::Connection& file, lateFeeCharges::Kind kind, const char* documents)
-{
-    const QString list = QStringLiteral("YiShouZNJ");
-    if (!file.tableExists(list))
-        return;
     const std::optional<QDate> month = dataFiles::monthOf(QFileInfo(file.path()).fileName());
-    if (month && isAttached(file, companionLedgers)) {
-        const lateFeeLedger::File ledgers{file, QString::fromLatin1(companionLedgers)};
-        const bool billing = kind == lateFeeCharges::Kind::Invoice && isAttached(file, companionBilling) &&
-            file.tableExists(QStringLiteral("KPKZK"), false, QString::fromLatin1(companionBilling));
-        const billingColumns::Month c(month->month());
-        auto rows = file.openRecordset(QStringLiteral("select * from YiShouZNJ order by rowid"), {},
-                                       db::LockType::ForwardOnly);
-        for (; !rows->isEOF(); rows->moveNext()) {
-            const QString enterprise = rows->value(QStringLiteral("DanWeiBianHao")).toString();
-            if (!lateFeeLedger::exists(file, enterprise, ledgers.schema))
-                continue;
-            const QVariant date = rows->value(QStringLiteral("KaiPiaoRiQi"));
-            const lateFeeLedger::InvoiceRow payment{rows->value(QStringLiteral("FaPiaoBianHao")).toString(),
-                                                    date.isNull() ? QDate() : date.toDate()};
-            const bool generated =
-                file.scalar(QStringLiteral("select count(*) from %1 where DanWeiBianHao = ?")
-                                .arg(QString::fromLatin1(documents)),
-                            {enterprise})
-                    .toInt() > 0;
-            std::optional<lateFeeLedger::InvoiceRow> printedAs;
-            if (billing && convert::toDouble(rows->value(QStringLiteral("FaPiao"))) != 0) {
-                auto row = file.openRecordset(
-                    QStringLiteral("select %1, %2, %3, %4 from %5 where DanWeiBianHao = ?")
-                        .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(), c.lateFee(),
-                             db::qualified(QString::fromLatin1(companionBilling), QStringLiteral("KPKZK"))),
-                    {enterprise}, db::LockType::ForwardOnly);
-                if (!row->isEOF()) {
-                    const ListedInvoice now = listedInvoice(row->value(0), row->value(1), row->value(2), row->value(3));
-                    const ListedInvoice before = listedInvoice(
-                        rows->value(QStringLiteral("YuanFaPiaoBianHao")), rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
-                        rows->value(QStringLiteral("YuanFaPiaoJinE")), rows->value(QStringLiteral("YuanZNJ")));
-                    const auto amount = lateFeeLedger::storedAmount(rows->value(QStringLiteral("FaPiaoJinE")));
-                    const auto fee = lateFeeLedger::storedAmount(rows->value(QStringLiteral("ZNJ")));
-                    const bool unchanged = now.number == before.number && now.date == before.date &&
-                        now.amount == before.amount && now.lateFee == before.lateFee;
-                    if (!now.number.isEmpty() && amount && now.amount == amount && now.lateFee == fee && !unchanged)
-                        printedAs = lateFeeLedger::InvoiceRow{now.number, now.date};
-                }
-            }
-            lateFeeCharges::adoptEarlier(ledgers, {kind, *month, enterprise}, payment, printedAs, generated);
-        }
-    }
-    file.dropTable(list);
+    const bool ledgers = month && isAttached(file, companionLedgers);
+    const bool billing = ledgers && kind == lateFeeCharges::Kind::Invoice && isAttached(file, companionBilling);
+    lateFeeCharges::moveEarlierList(file, kind, month.value_or(QDate()),
+                                    ledgers ? QString::fromLatin1(companionLedgers) : QString(),
+                                    billing ? QString::fromLatin1(companionBilling) : QString());
 }
 
 void invoiceChargesMovedToLedgers(db::Connection& file)
 {
-    chargesMovedToLedgers(file, lateFeeCharges::Kind::Invoice, "KPDW");
+    chargesMovedToLedgers(file, lateFeeCharges::Kind::Invoice);
 }
 
 void noticeChargesMovedToLedgers(db::Connection& file)
 {
-    chargesMovedToLedgers(file, lateFeeCharges::Kind::Notice, "tzdw");
+    chargesMovedToLedgers(file, lateFeeCharges::Kind::Notice);
 }
 
 // --- qelvdwznj.mdb --------------------------------------------------------------------------------------
@@ -338,8 +279,7 @@ public:
             return {};
         db::Connection file;
         file.openPath(path, db::Layout::AsItIs);
-        if (!file.tableExists(QStringLiteral("YiShouZNJ")) ||
-            file.scalar(QStringLiteral("select count(*) from YiShouZNJ")).toInt() == 0)
+        if (!lateFeeCharges::hasEarlierList(file))
             return {};
         const dataFiles::Folder folder(info.absolutePath());
         QList<Companion> out{{folder.file(dataFiles::lateFeeLedgers), QString::fromLatin1(companionLedgers)}};

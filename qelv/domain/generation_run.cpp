@@ -20,7 +20,6 @@ void RunFiles::openMonth(const dataFiles::Folder& folder, const QDate& workMonth
                          lateFeeCharges::Kind kind)
 {
     documents = kind;
-    this->workMonth = workMonth;
     enterprises.openPath(folder.file(dataFiles::enterprises));
     discharge.openPath(folder.file(dataFiles::monthData(workMonth)));
     print.openPath(folder.file(printFile));
@@ -123,9 +122,9 @@ QString periodText(const QVariant& remark, const QDate& workMonth)
     return QStringLiteral("(%1)").arg(remark.toString());
 }
 
-bool takeOutEarlier(RunFiles& files, const QStringList& tables)
+bool takeOutEarlier(RunFiles& files, const QDate& workMonth, const QStringList& tables)
 {
-    return takeOutEarlier(files.print, files.documents, files.workMonth, tables);
+    return takeOutEarlier(files.print, files.documents, workMonth, tables);
 }
 
 bool takeOutEarlier(db::Connection& print, lateFeeCharges::Kind kind, const QDate& month, const QStringList& tables)

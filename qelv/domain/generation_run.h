@@ -48,7 +48,6 @@ struct RunFiles {
     db::Connection billing;
     QString ledgersPath; // the late-fee file, as resolved
     lateFeeCharges::Kind documents = lateFeeCharges::Kind::Invoice; // what the print file holds
-    QDate workMonth;
 
 protected:
     // Opens them in `folder` for the operating month, with `printFile` (a data file's name) as the
@@ -62,7 +61,7 @@ protected:
 // with the late-fee file attached to it: its documents thrown away (lateFeeCharges::throwAway) and
 // `tables`, those of its documents, emptied. Returns whether they held any document, so that a run
 // that stops later can say they are gone. Throws db::Error, changing nothing.
-bool takeOutEarlier(RunFiles& files, const QStringList& tables);
+bool takeOutEarlier(RunFiles& files, const QDate& workMonth, const QStringList& tables);
 // The same on a print file's connection (with the late-fee file attached as lateFeeLedger::Attached
 // attaches it) for the month's documents of `kind`, as the rebuild of the print tables throws them away.
 bool takeOutEarlier(db::Connection& print, lateFeeCharges::Kind kind, const QDate& month, const QStringList& tables);

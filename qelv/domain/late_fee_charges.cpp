@@ -5,6 +5,7 @@
 #include "platform/db/prepared.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "qelv/domain/billing_columns.h"
 
 #include <QStringList>
 
@@ -223,7 +224,7 @@ Charged Charger::charge(const QString& enterprise, const QDate& invoiceDate, con
         return out;
     const QString ledger = file_.ledger(enterprise);
     QList<qint64> ids;
-    const QList<lateFee::LedgerRow> rows = lateFeeLedger::rowsWithIds(file_.conn, ledger, &ids);
+    const QList<lateFee::LedgerRow> rows = lateFeeLedger::rows(file_.conn, ledger, &ids);
     const lateFee::Charge charge = lateFee::compute(rows, invoiceDate, terms);
     out.fee = charge.fee;
     if (charge.charged.isEmpty())
@@ -375,6 +376,88 @@ void adoptEarlier(const File& file, const Generated& document, const InvoiceRow&
                        firstDay(document.month), generated ? 1 : 0,
                        printedAs ? QVariant(printedAs->number) : QVariant(),
                        printedAs ? dateValue(printedAs->date) : QVariant()});
+}
+
+namespace {
+
+const QString earlierList = QStringLiteral("YiShouZNJ");
+
+// An invoice as the earlier list or the billing row recorded it.
+struct ListedInvoice {
+    QString number;
+    QDate date;
+    std::optional<convert::Currency> amount;
+    std::optional<convert::Currency> lateFee;
+
+    bool operator==(const ListedInvoice&) const = default;
+};
+
+ListedInvoice listedInvoice(const QVariant& number, const QVariant& date, const QVariant& amount, const QVariant& fee)
+{
+    return {number.isNull() ? QString() : number.toString().trimmed(), dateOf(date),
+            lateFeeLedger::storedAmount(amount), lateFeeLedger::storedAmount(fee)};
+}
+
+// Whether the earlier run's invoice went out in print: the billing row records under a number the
+// amount and late fee the run's invoice carried, and not the invoice the run found.
+std::optional<InvoiceRow> printedAs(const ListedInvoice& now, const ListedInvoice& before, const ListedInvoice& made)
+{
+    if (now.number.isEmpty() || !made.amount || now.amount != made.amount || now.lateFee != made.lateFee ||
+        now == before)
+        return std::nullopt;
+    return InvoiceRow{now.number, now.date};
+}
+
+} // namespace
+
+bool hasEarlierList(db::Connection& print)
+{
+    return print.tableExists(earlierList) &&
+        print.scalar(QStringLiteral("select count(*) from %1").arg(earlierList)).toInt() > 0;
+}
+
+void moveEarlierList(db::Connection& print, Kind kind, const QDate& month, const QString& ledgersSchema,
+                     const QString& billingSchema)
+{
+    if (!print.tableExists(earlierList))
+        return;
+    if (month.isValid() && !ledgersSchema.isEmpty()) {
+        const File ledgers{print, ledgersSchema};
+        const bool billing =
+            !billingSchema.isEmpty() && print.tableExists(QStringLiteral("KPKZK"), false, billingSchema);
+        const QString documents = kind == Kind::Invoice ? QStringLiteral("KPDW") : QStringLiteral("tzdw");
+        const billingColumns::Month c(month.month());
+        auto rows = print.openRecordset(QStringLiteral("select * from %1 order by rowid").arg(earlierList), {},
+                                        db::LockType::ForwardOnly);
+        for (; !rows->isEOF(); rows->moveNext()) {
+            const QString enterprise = rows->value(QStringLiteral("DanWeiBianHao")).toString();
+            if (!lateFeeLedger::exists(print, enterprise, ledgersSchema))
+                continue;
+            const InvoiceRow payment{rows->value(QStringLiteral("FaPiaoBianHao")).toString(),
+                                     dateOf(rows->value(QStringLiteral("KaiPiaoRiQi")))};
+            const bool generated =
+                print.scalar(QStringLiteral("select count(*) from %1 where DanWeiBianHao = ?").arg(documents),
+                             {enterprise})
+                    .toInt() > 0;
+            std::optional<InvoiceRow> printed;
+            if (billing && flag(rows->value(QStringLiteral("FaPiao")))) {
+                auto row = print.openRecordset(
+                    QStringLiteral("select %1, %2, %3, %4 from %5 where DanWeiBianHao = ?")
+                        .arg(c.invoiceNumber(), c.invoiceDate(), c.invoiceAmount(), c.lateFee(),
+                             db::qualified(billingSchema, QStringLiteral("KPKZK"))),
+                    {enterprise}, db::LockType::ForwardOnly);
+                if (!row->isEOF())
+                    printed = printedAs(
+                        listedInvoice(row->value(0), row->value(1), row->value(2), row->value(3)),
+                        listedInvoice(rows->value(QStringLiteral("YuanFaPiaoBianHao")),
+                                      rows->value(QStringLiteral("YuanKaiPiaoRiQi")),
+                                      rows->value(QStringLiteral("YuanFaPiaoJinE")), rows->value(QStringLiteral("YuanZNJ"))),
+                        listedInvoice({}, {}, rows->value(QStringLiteral("FaPiaoJinE")), rows->value(QStringLiteral("ZNJ"))));
+            }
+            adoptEarlier(ledgers, {kind, month, enterprise}, payment, printed, generated);
+        }
+    }
+    print.dropTable(earlierList);
 }
 
 QList<Charge> all(const File& file)

@@ -115,6 +115,17 @@ void enterpriseRemoved(const lateFeeLedger::File& file, const QString& number);
 void adoptEarlier(const lateFeeLedger::File& file, const Generated& document, const lateFeeLedger::InvoiceRow& payment,
                   const std::optional<lateFeeLedger::InvoiceRow>& printedAs, bool generated);
 
+// Whether a month's invoice or notice print file on `print` still lists, as an earlier version did
+// (table YiShouZNJ), late payments its runs charged.
+bool hasEarlierList(db::Connection& print);
+// Moves such a list into the ledger file attached to `print` under `ledgersSchema`: each listed late
+// payment is adopted (adoptEarlier) by the document of `kind` and `month` that the list names, a
+// printed invoice where the year's billing file attached under `billingSchema` (empty for none)
+// records the invoice the run made; then the list goes. Without a ledger file (an empty schema, or no
+// month) the list just goes. For the print files' layout step, inside its transaction.
+void moveEarlierList(db::Connection& print, Kind kind, const QDate& month, const QString& ledgersSchema,
+                     const QString& billingSchema);
+
 // One row of the table, as the rule's checks read it.
 struct Charge {
     Generated document;

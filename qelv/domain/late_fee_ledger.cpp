@@ -121,12 +121,7 @@ std::optional<convert::Currency> storedAmount(const QVariant& v)
     return convert::toCurrency(convert::toDouble(v));
 }
 
-QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table)
-{
-    return readRows(ledgers, table, nullptr);
-}
-
-QList<lateFee::LedgerRow> rowsWithIds(db::Connection& ledgers, const QString& table, QList<qint64>* ids)
+QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table, QList<qint64>* ids)
 {
     return readRows(ledgers, table, ids);
 }
@@ -307,11 +302,6 @@ bool Attached::holds(const QString& number) const
 QString Attached::table(const QString& number) const
 {
     return db::qualified(QString::fromLatin1(attachedSchema), tableName(number));
-}
-
-File Attached::file() const
-{
-    return on(print_);
 }
 
 File Attached::on(db::Connection& print)

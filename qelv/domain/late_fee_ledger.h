@@ -56,10 +56,10 @@ struct InvoiceRow {
 };
 
 // The ledger's rows, in the ledger's order, as the late-fee rule takes them. `table` is the ledger's
-// name as statements on `ledgers` name it (quoted, and qualified where the file is attached). Throws
-// db::Error (a missing ledger, an unreadable file) and convert::Error (a fee amount or a date that is
-// none).
-QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table);
+// name as statements on `ledgers` name it (quoted, and qualified where the file is attached). With
+// `ids`, their row ids, by which lateFeeCharges marks them. Throws db::Error (a missing ledger, an
+// unreadable file) and convert::Error (a fee amount or a date that is none).
+QList<lateFee::LedgerRow> rows(db::Connection& ledgers, const QString& table, QList<qint64>* ids = nullptr);
 
 // A stored amount as the ledger and the lists keep it: Null is none, currency as it is, a number
 // converted. Throws convert::Error for a text that is no number.
@@ -69,9 +69,6 @@ std::optional<convert::Currency> storedAmount(const QVariant& value);
 // no longer marked, or no longer there, is passed over. Returns the rows set back. For lateFeeCharges,
 // which sets a mark back only with the charge that explains it.
 int setBack(db::Connection& ledgers, const QString& table, const QList<InvoiceRow>& rows);
-
-// The ledger's rows with their row ids, for lateFeeCharges, which marks them by id.
-QList<lateFee::LedgerRow> rowsWithIds(db::Connection& ledgers, const QString& table, QList<qint64>* ids);
 
 // A payment of the invoice's row: the paid flag, the payment date (a null date clears it), or both, as
 // given. Returns the rows changed (none for an invoice printed while late fees were off).
@@ -152,9 +149,7 @@ public:
     bool holds(const QString& number) const;
     // The ledger's name in the attached file, quoted for statements on the print file's connection.
     QString table(const QString& number) const;
-    // The attached file, for statements on the print file's connection.
-    File file() const;
-    // The same, for code that has the connection but not the attachment.
+    // The file attached to `print` by an Attached, for statements on that connection.
     static File on(db::Connection& print);
 
 private:

@@ -55,7 +55,7 @@ Bill Reader::read(const QString& enterprise)
     }
     if (!charges_)
         charges_ = std::make_unique<lateFeeCharges::Charger>(lateFeeLedger::Attached::on(files_.print),
-                                                              files_.documents, files_.workMonth);
+                                                              files_.documents, state_.workMonth);
     facts.lateFee = generationRun::lateFee(*charges_, state_, enterprise, &facts.chargedLatePayments);
     return compose(facts, state_.workMonth);
 }

@@ -108,7 +108,7 @@ RunResult InvoiceGenerator::run(const QList<ListedEnterprise>& list, bool select
         // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
         // its invoices is left to print: the late payments its unprinted invoices charged are set back,
         // to be charged again; those of printed invoices stay charged by them.
-        earlierTakenOut = generationRun::takeOutEarlier(files_, {QStringLiteral("MX"), QStringLiteral("KPDW")});
+        earlierTakenOut = generationRun::takeOutEarlier(files_, state_.workMonth, {QStringLiteral("MX"), QStringLiteral("KPDW")});
 
         db::Transaction writes(files_.print);
         // The files the run only reads, each read in one transaction: the run asks them a few questions

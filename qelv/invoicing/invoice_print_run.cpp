@@ -339,7 +339,7 @@ void InvoiceRecords::write()
                                     .arg(inv.enterprise, lateFeeLedger::tableName(inv.enterprise)));
             continue;
         }
-        const lateFeeLedger::File ledgers = ledgers_->file();
+        const lateFeeLedger::File ledgers = lateFeeLedger::Attached::on(billing_);
         const lateFeeLedger::InvoiceRow earlier{inv.oldNumber, inv.oldDate};
         // The plan found the earlier invoice unpaid and on no collection document; the billing row says
         // nothing of the latter, so the ledger is asked again.

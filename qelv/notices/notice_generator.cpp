@@ -88,7 +88,7 @@ RunResult NoticeGenerator::run(const QList<ListedEnterprise>& list, bool selecte
         // The earlier run goes first, whole and on its own, so that whatever stops this one, none of
         // its notices is left to print, and with them the late payments it charged are set back.
         earlierTakenOut = generationRun::takeOutEarlier(
-            files_, {QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")});
+            files_, state_.workMonth, {QStringLiteral("MX"), QStringLiteral("tzdw"), QStringLiteral("WuRanWuMingXi")});
 
         db::Transaction writes(files_.print);
         // The files the run only reads, each read in one transaction: the run asks them a few questions

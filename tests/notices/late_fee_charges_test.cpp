@@ -155,6 +155,28 @@ protected:
         current.removeAll(n);
     }
 
+    // One step of a path or a sequence, on the enterprise `n`: g May's invoices generated, n May's
+    // notices, p May's invoices printed, v May's invoice voided, r 生成发票结构 over May, G June's
+    // invoices, P June's printed, V June's voided, u the late payment's payment undone and registered
+    // again, R renumbered 2001, D its data deleted. Returns the enterprise's number after it.
+    QString step(char s, const QString& n)
+    {
+        switch (s) {
+        case 'g': generateInvoices(may); break;
+        case 'n': generateNoticesOf(may); break;
+        case 'p': printInvoices(may); break;
+        case 'v': voidInvoice(may, n); break;
+        case 'r': rebuildInvoiceTables(may); break;
+        case 'G': generateInvoices(june); break;
+        case 'P': printInvoices(june); break;
+        case 'V': voidInvoice(june, n); break;
+        case 'u': paymentUndoneAndRedone(n); break;
+        case 'R': renumber(n, QStringLiteral("2001")); return QStringLiteral("2001");
+        case 'D': removeData(n); break;
+        }
+        return n;
+    }
+
     // The late fee of the enterprise's document of a kind in a month, "-" without one.
     QString lateFeeOn(const QString& file, const QString& n, bool invoice) const
     {
@@ -204,9 +226,7 @@ const QString E = QStringLiteral("1001");
 
 struct Path {
     const char* name;
-    const char* steps; // g: May's invoices generated, n: May's notices, p: May printed, v: May voided,
-                       // r: 生成发票结构, G: June's invoices, P: June printed, u: P's payment undone and
-                       // registered again, R: E renumbered 2001, D: another enterprise's data deleted
+    const char* steps; // as LateFeeCharges::step() takes them; D deletes another enterprise's data
     const char* documents; // as documents() gives them, worked out by hand
     int refused = 0; // prints refused
 };
@@ -241,23 +261,13 @@ TEST_P(LateFeeChargePaths, EveryLatePaymentIsChargedOnceByADocumentThatStands)
     const QString other = QStringLiteral("1009");
     county({E, other}, {QStringLiteral("2000"), QStringLiteral("500")});
     QString e = E;
-    for (const char step : QString::fromLatin1(path.steps).toStdString()) {
-        SCOPED_TRACE(std::string("step ") + step);
-        switch (step) {
-        case 'g': generateInvoices(may); break;
-        case 'n': generateNoticesOf(may); break;
-        case 'p': printInvoices(may); break;
-        case 'v': voidInvoice(may, e); break;
-        case 'r': rebuildInvoiceTables(may); break;
-        case 'G': generateInvoices(june); break;
-        case 'P': printInvoices(june); break;
-        case 'u': paymentUndoneAndRedone(e); break;
-        case 'R':
-            renumber(e, QStringLiteral("2001"));
-            e = QStringLiteral("2001");
-            break;
-        case 'D': removeData(other); break;
-        }
+    for (const char s : QString::fromLatin1(path.steps).toStdString()) {
+        SCOPED_TRACE(std::string("step ") + s);
+        // D deletes the other enterprise's data; every other step is on E.
+        if (s == 'D')
+            step(s, other);
+        else
+            e = step(s, e);
         const QStringList broken = fixtures::chargeRuleBroken(programData());
         EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
     }
@@ -323,7 +333,7 @@ TEST_F(LateFeeCharges, TheInvoiceIsRecordedWithTheDateItsPaperCarries)
 // --- random sequences -----------------------------------------------------------------------------------
 
 // Three enterprises whose late payments differ; sequences of the month's operations drawn from a seeded
-// generator (QELV_SEED draws them again), the rule checked after each. A sequence that breaks it is
+// generator (a fixed seed, or QELV_SEED's), the rule checked after each. A sequence that breaks it is
 // kept up to the step that did; the shortest is printed first.
 TEST_F(LateFeeCharges, RandomSequencesKeepEveryLatePaymentChargedOnce)
 {
@@ -332,8 +342,8 @@ TEST_F(LateFeeCharges, RandomSequencesKeepEveryLatePaymentChargedOnce)
     const QStringList numbers{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
     county(numbers, {QStringLiteral("2000"), QStringLiteral("3000"), QStringLiteral("5000")});
     const QByteArray given = qgetenv("QELV_SEED");
-    const quint32 seed = given.isEmpty() ? QRandomGenerator::global()->generate() : given.toUInt();
-    std::cout << "seed " << seed << " (QELV_SEED=" << seed << " draws the sequences again)" << std::endl;
+    const quint32 seed = given.isEmpty() ? 20030501u : given.toUInt();
+    std::cout << "seed " << seed << " (QELV_SEED=<seed> draws other sequences)" << std::endl;
     QRandomGenerator random(seed);
 
     auto reopen = [this](bool open) {
@@ -350,7 +360,7 @@ TEST_F(LateFeeCharges, RandomSequencesKeepEveryLatePaymentChargedOnce)
 
     const char* const operations = "gnpvrGPVu";
     std::vector<std::string> failing;
-    for (int s = 0; s < sequences; ++s) {
+    for (int sequence = 0; sequence < sequences; ++sequence) {
         atStart.restore();
         reopen(true);
         nextNumber = 100;
@@ -358,23 +368,13 @@ TEST_F(LateFeeCharges, RandomSequencesKeepEveryLatePaymentChargedOnce)
         std::string done;
         const int length = 1 + int(random.bounded(longest));
         for (int i = 0; i < length; ++i) {
-            const char step = operations[random.bounded(int(std::strlen(operations)))];
+            const char s = operations[random.bounded(int(std::strlen(operations)))];
             const QString n = numbers[int(random.bounded(int(numbers.size())))];
-            done += step;
-            if (std::strchr("vu", step) || step == 'V')
+            done += s;
+            if (std::strchr("vVu", s))
                 done += n.right(1).toStdString();
             try {
-                switch (step) {
-                case 'g': generateInvoices(may); break;
-                case 'n': generateNoticesOf(may); break;
-                case 'p': printInvoices(may); break;
-                case 'v': voidInvoice(may, n); break;
-                case 'r': rebuildInvoiceTables(may); break;
-                case 'G': generateInvoices(june); break;
-                case 'P': printInvoices(june); break;
-                case 'V': voidInvoice(june, n); break;
-                case 'u': paymentUndoneAndRedone(n); break;
-                }
+                step(s, n);
             } catch (const std::exception& e) {
                 failing.push_back(done + " threw: " + platform::describe(e).toStdString());
                 break;
